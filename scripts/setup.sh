@@ -1,0 +1,38 @@
+# Shared set-up for scripts/run and scripts/test: installs what is missing, configures, builds.
+# Sourced, not run. Callers may set EXTRA_PACKAGES and BUILD_DIR / CMAKE_EXTRA_ARGS first.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+CMAKE_EXTRA_ARGS="${CMAKE_EXTRA_ARGS:-}"
+
+BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+  fonts-liberation2 libbenchmark-dev"
+
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {
+    # shellcheck disable=SC2086
+    if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo $CMAKE_EXTRA_ARGS
+    fi
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# shellcheck disable=SC2086
+ensure_packages $BUILD_PACKAGES ${EXTRA_PACKAGES:-}
+configure_and_build

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "LogFont.h"
+#include "RotationRun.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ClickableEdit;
+class DrawingArea;
+class LinkLabel;
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QTimer;
+
+// The one main window: its components and one handler per bound event.
+class TMain : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 688;
+    static constexpr int ClientHeight = 468;
+    static constexpr int TimerInterval = 100; // ms per frame
+
+    explicit TMain(QWidget *parent = nullptr);
+
+    DrawingArea *Image = nullptr;
+    QLabel *Panel = nullptr;
+    ClickableEdit *Edit = nullptr;
+    QTimer *Timer = nullptr;
+    QGroupBox *RG = nullptr;
+    QRadioButton *RB1 = nullptr;
+    QRadioButton *RB2 = nullptr;
+    LinkLabel *Label = nullptr;
+    QLabel *Panel1 = nullptr;
+
+public slots:
+    void TimerTimer();
+    void ImageMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    void FormActivate();
+    void EditClick();
+    void LabelMouseEnter();
+    void LabelMouseLeave();
+    void LabelMouseMove();
+    void LabelClick();
+    void ImageMouseMove(Qt::KeyboardModifiers shift, int X, int Y);
+    void FormClose();
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateComponents();
+    void BindEvents();
+    void SetControlsEnabled(bool enabled);
+
+    // Only the first activation of the window counts: switching programs or closing one of
+    // our own message boxes does not re-activate the form.
+    bool m_activatedOnce = false;
+};
+
+// Program-wide values of the main window's module.
+extern TRotationRun RotationRun;
+extern std::unique_ptr<LOGFONTA> RotatedFont; // zero-filled when made; released at close
+extern TMain *Main;
+
+inline constexpr char RotatedFaceName[] = "Courier New Cyr";
+inline constexpr int RotatedFontWeight = 400;
+inline constexpr char WindowFaceName[] = "MS Sans Serif";
+inline constexpr int WindowFontPixelSize = 11; // 8 pt at 96 dpi
+
+/* The three paragraphs of the About box, separated by empty lines. */
+QString AboutText();

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+
+// Tells a click (left press and release inside the widget) from other button traffic.
+class ClickTracker {
+public:
+    void press(const QMouseEvent *event);
+    /* True when this release completes a click inside `area`. */
+    bool release(const QMouseEvent *event, const QRect &area);
+
+private:
+    bool m_pressedInside = false;
+};
+
+// The drawing area: owns the persistent picture and only copies it out when painted.
+class DrawingArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingArea(QWidget *parent = nullptr);
+
+    /* The picture, always sized like the widget. */
+    Canvas &canvas() { return *m_canvas; }
+
+signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+    void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void makeCanvas();
+
+    std::unique_ptr<Canvas> m_canvas;
+};
+
+// A text box that reports every mouse click in it (a press and release of the left button).
+class ClickableEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ClickTracker m_click;
+};
+
+// A label that reports the pointer entering, moving over and leaving it, and clicks.
+class LinkLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+    void entered();
+    void moved();
+    void left();
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    ClickTracker m_click;
+};

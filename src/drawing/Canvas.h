@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct LOGFONTA;
+
+// A font made from a logical font record: the face and the escapement it turns text by.
+class FontObject {
+public:
+    explicit FontObject(const LOGFONTA &record);
+    ~FontObject();
+    FontObject(const FontObject &) = delete;
+    FontObject &operator=(const FontObject &) = delete;
+
+    const QFont &font() const { return m_font; }
+    int escapement() const { return m_escapement; }
+
+    /* How many font objects exist right now. */
+    static int alive();
+
+private:
+    QFont m_font;
+    int m_escapement;
+};
+
+/* Makes a font object from the record as it is now; later changes to the record do not reach it. */
+std::unique_ptr<FontObject> CreateFontIndirect(const LOGFONTA &record);
+
+// A persistent picture with a brush, a pen and a text colour, in logical pixels.
+// It keeps what is drawn on it; whoever shows it only copies it out.
+class Canvas {
+public:
+    static inline const QColor DefaultPenColor = Qt::black;
+    static inline const QColor DefaultTextColor = Qt::black;
+
+    /* width, height > 0; devicePixelRatio > 0 sets how many device pixels a logical one has. */
+    Canvas(int width, int height, qreal devicePixelRatio = 1.0);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const QImage &image() const { return m_image; }
+    /* The colour of logical pixel (x, y); 0 <= x < width, 0 <= y < height. */
+    QColor pixel(int x, int y) const;
+
+    void setBrushColor(const QColor &color) { m_brushColor = color; }
+    QColor brushColor() const { return m_brushColor; }
+
+    /* Fills [x1, x2) x [y1, y2) with the brush and outlines it, one pixel inside, with the pen. */
+    void rectangle(int x1, int y1, int x2, int y2);
+    /* Makes `font` the one text is drawn with; the previously selected one is released after. */
+    void selectFont(std::unique_ptr<FontObject> font);
+    const FontObject *selectedFont() const { return m_font.get(); }
+    /* Text with the top-left of its unrotated cell at (x, y), turned about that point by the
+       selected font's escapement, on the brush colour. Nothing without a selected font. */
+    void textOut(int x, int y, const QString &text);
+    /* Pixels outside the picture are ignored. */
+    void setPixel(int x, int y, const QColor &color);
+
+    /* Called after every change of the picture, e.g. to schedule a repaint of whoever shows it. */
+    void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+private:
+    void changed();
+
+    int m_width;
+    int m_height;
+    QImage m_image;
+    QColor m_brushColor = Qt::white;
+    std::unique_ptr<FontObject> m_font;
+    std::function<void()> m_changed;
+};

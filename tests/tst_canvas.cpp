@@ -1,0 +1,151 @@
+#include "Canvas.h"
+#include "FontMatch.h"
+#include "LogFont.h"
+
+#include <QFontInfo>
+#include <QtTest>
+
+#include <cstring>
+
+class TestCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+    void shouldFillAndOutlineUpToButNotIncludingTheFarCorner();
+    void shouldIgnorePixelsOutsideThePicture_data();
+    void shouldIgnorePixelsOutsideThePicture();
+    void shouldKeepLogicalSizeAndStayCrispAtHigherPixelRatio();
+    void shouldResolveLegacyFacesToMetricCompatibleFaces_data();
+    void shouldResolveLegacyFacesToMetricCompatibleFaces();
+    void shouldReleaseThePreviousFontWhenSelecting();
+    void shouldDrawTextOnTheBrushColour();
+};
+
+void TestCanvas::shouldFillAndOutlineUpToButNotIncludingTheFarCorner()
+{
+    Canvas canvas(20, 10);
+    canvas.setBrushColor(Qt::white);
+    canvas.rectangle(0, 0, 20, 10);
+    canvas.setBrushColor(Qt::green);
+    canvas.rectangle(2, 3, 6, 8);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool outer = x == 0 || y == 0 || x == 19 || y == 9;
+            const bool inner = x >= 2 && x < 6 && y >= 3 && y < 8;
+            const bool innerEdge = inner && (x == 2 || x == 5 || y == 3 || y == 7);
+            const QColor expected = outer || innerEdge ? Qt::black : inner ? Qt::green : Qt::white;
+            QVERIFY2(canvas.pixel(x, y) == expected, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestCanvas::shouldIgnorePixelsOutsideThePicture_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("left") << -1 << 0;
+    QTest::newRow("top") << 0 << -1;
+    QTest::newRow("right") << 10 << 0;
+    QTest::newRow("bottom") << 0 << 10;
+    QTest::newRow("far away") << INT_MIN << INT_MAX;
+}
+
+void TestCanvas::shouldIgnorePixelsOutsideThePicture()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    Canvas canvas(10, 10);
+    const QImage before = canvas.image().copy();
+    int changes = 0;
+    canvas.setChangedHandler([&] { ++changes; });
+    canvas.setPixel(x, y, Qt::red);
+    QCOMPARE(canvas.image(), before);
+    QCOMPARE(changes, 0);
+}
+
+void TestCanvas::shouldKeepLogicalSizeAndStayCrispAtHigherPixelRatio()
+{
+    Canvas canvas(10, 8, 2.0);
+    QCOMPARE(canvas.image().size(), QSize(20, 16));
+    QCOMPARE(canvas.image().deviceIndependentSize(), QSizeF(10, 8));
+    canvas.setBrushColor(Qt::white);
+    canvas.rectangle(0, 0, 10, 8);
+    canvas.setPixel(4, 4, Qt::red);
+    const QImage &img = canvas.image();
+    // One logical pixel is a sharp 2 x 2 device block, the outline two device pixels wide.
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            QCOMPARE(img.pixelColor(8 + dx, 8 + dy), QColor(Qt::red));
+    QCOMPARE(img.pixelColor(10, 8), QColor(Qt::white));
+    QCOMPARE(img.pixelColor(1, 5), QColor(Qt::black));
+    QCOMPARE(img.pixelColor(2, 5), QColor(Qt::white));
+}
+
+void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QStringList>("acceptable");
+    QTest::addColumn<bool>("fixedPitch");
+    QTest::newRow("Courier New Cyr") << "Courier New Cyr"
+                                     << QStringList{"Courier New", "Liberation Mono"} << true;
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << QStringList{"Microsoft Sans Serif", "Liberation Sans"}
+                                   << false;
+}
+
+void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()
+{
+    QFETCH(QString, face);
+    QFETCH(QStringList, acceptable);
+    QFETCH(bool, fixedPitch);
+    LOGFONTA record{};
+    std::strncpy(record.lfFaceName, face.toLatin1().constData(), LF_FACESIZE - 1);
+    record.lfWeight = 400;
+    const QFont font = FontFromRecord(record);
+    const QFontInfo info(font);
+    QVERIFY2(acceptable.contains(info.family()), qPrintable(info.family()));
+    QCOMPARE(info.fixedPitch(), fixedPitch);
+    QCOMPARE(info.pixelSize(), DefaultTextPixelSize);
+    QCOMPARE(info.weight(), int(QFont::Normal));
+    QVERIFY(!info.italic());
+}
+
+void TestCanvas::shouldReleaseThePreviousFontWhenSelecting()
+{
+    const int before = FontObject::alive();
+    {
+        Canvas canvas(4, 4);
+        LOGFONTA record{};
+        for (int i = 0; i < 5; ++i) {
+            canvas.selectFont(CreateFontIndirect(record));
+            QCOMPARE(FontObject::alive(), before + 1);
+        }
+        canvas.selectFont(nullptr);
+        QCOMPARE(FontObject::alive(), before);
+        canvas.selectFont(CreateFontIndirect(record));
+    }
+    QCOMPARE(FontObject::alive(), before);
+}
+
+void TestCanvas::shouldDrawTextOnTheBrushColour()
+{
+    Canvas canvas(60, 40);
+    canvas.setBrushColor(Qt::white);
+    canvas.rectangle(0, 0, 60, 40);
+    LOGFONTA record{};
+    std::strcpy(record.lfFaceName, "Courier New Cyr");
+    canvas.selectFont(CreateFontIndirect(record));
+    canvas.setBrushColor(Qt::yellow);
+    canvas.textOut(5, 5, QStringLiteral("H"));
+    // The cell's top-left corner is at the reference point, in the brush colour.
+    QCOMPARE(canvas.pixel(5, 5), QColor(Qt::yellow));
+    QCOMPARE(canvas.pixel(4, 4), QColor(Qt::white));
+    int ink = 0;
+    for (int y = 5; y < 5 + DefaultTextPixelSize + 4; ++y)
+        for (int x = 5; x < 20; ++x)
+            ink += qGray(canvas.image().pixel(x, y)) < 100;
+    QVERIFY(ink > 10);
+}
+
+QTEST_MAIN(TestCanvas)
+#include "tst_canvas.moc"
