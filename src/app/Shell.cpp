@@ -4,6 +4,13 @@
 
 #include <QMessageBox>
 
+QtCommandLine::QtCommandLine(int argc, char **argv)
+{
+    static char fallbackName[] = "text-rotation";
+    m_argv[0] = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    m_argv[1] = nullptr;
+}
+
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {

@@ -6,6 +6,19 @@
 
 inline constexpr char ProgramTitle[] = "Вращение текста относительно точки";
 
+// What Qt is given of the command line: the program's own name and nothing else, since Qt
+// acts on options such as -reverse, -style or -stylesheet FILE.
+class QtCommandLine {
+public:
+    QtCommandLine(int argc, char **argv);
+    int &argc() { return m_argc; }
+    char **argv() { return m_argv; }
+
+private:
+    int m_argc = 1;
+    char *m_argv[2];
+};
+
 // The application object. Exceptions must not cross Qt's event loop: one that escapes an
 // event handler is kept, the loop is ended, and RunProgram rethrows it outside the loop.
 class TApplication : public QApplication {

@@ -1,0 +1,214 @@
+#include "FontMatch.h"
+#include "TextEntry.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void shouldLayOutEveryComponentAsDesigned_data();
+    void shouldLayOutEveryComponentAsDesigned();
+    void shouldStackAndTabInDesignOrder();
+    void shouldKeepTheDirectionButtonsOneExclusivePair();
+    void shouldHaveAFixedSizeWithoutMaximise();
+    void shouldStartWithAnEmptyCaptionAndAStoppedTimer();
+    void shouldUseMetricCompatibleFacesThatFitTheCaptions();
+    void shouldPrepareWindowAtActivation();
+    void shouldReleaseFontDescriptionAndStopTicksAtClose();
+
+private:
+    std::unique_ptr<TMain> m_window;
+};
+
+void TestMainWindow::init()
+{
+    if (!RotatedFont)
+        RotatedFont = std::make_unique<LOGFONTA>();
+    m_window = std::make_unique<TMain>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestMainWindow::shouldLayOutEveryComponentAsDesigned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+
+    const auto arrow = int(Qt::ArrowCursor);
+    QTest::newRow("Panel") << "Panel" << "QLabel" << "Main" << QRect(0, 0, 688, 41) << ""
+                           << arrow;
+    QTest::newRow("Edit") << "Edit" << "ClickableEdit" << "Panel" << QRect(8, 8, 153, 21)
+                          << QString::fromStdU16String(std::u16string(PromptText))
+                          << int(Qt::IBeamCursor);
+    QTest::newRow("RG") << "RG" << "QGroupBox" << "Panel" << QRect(168, 1, 305, 35) << ""
+                        << arrow;
+    QTest::newRow("RB1") << "RB1" << "QRadioButton" << "Panel" << QRect(176, 13, 129, 17)
+                         << "По часовой стрелке" << int(Qt::PointingHandCursor);
+    QTest::newRow("RB2") << "RB2" << "QRadioButton" << "Panel" << QRect(312, 13, 153, 17)
+                         << "Против часовой стрелки" << int(Qt::PointingHandCursor);
+    QTest::newRow("Label") << "Label" << "LinkLabel" << "Panel" << QRect(616, 24, 68, 13)
+                           << "О программе" << int(Qt::WhatsThisCursor);
+    QTest::newRow("Image") << "Image" << "DrawingArea" << "Main" << QRect(0, 41, 688, 407) << ""
+                           << int(Qt::CrossCursor);
+    QTest::newRow("Panel1") << "Panel1" << "QLabel" << "Main" << QRect(0, 448, 688, 20) << ""
+                            << arrow;
+}
+
+void TestMainWindow::shouldLayOutEveryComponentAsDesigned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->metaObject()->className(), className);
+    QCOMPARE(widget->parentWidget()->objectName(), parentName);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(int(widget->cursor().shape()), cursor);
+    QVERIFY(widget->isEnabled());
+    QVERIFY(widget->isVisible());
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        shown = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        shown = button->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        shown = edit->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        shown = group->title();
+    QCOMPARE(shown, text);
+}
+
+void TestMainWindow::shouldStackAndTabInDesignOrder()
+{
+    QStringList stack;
+    for (QObject *child : m_window->Panel->children())
+        if (child->isWidgetType())
+            stack << child->objectName();
+    QCOMPARE(stack, (QStringList{"Label", "Edit", "RG", "RB1", "RB2"}));
+    QStringList topLevel;
+    for (QObject *child : m_window->children())
+        topLevel << child->objectName();
+    QCOMPARE(topLevel, (QStringList{"Image", "Panel", "Panel1", "Timer"}));
+
+    m_window->Edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), m_window->Edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), m_window->RB1);
+    QVERIFY(!m_window->RG->focusPolicy());
+    QVERIFY(!m_window->Panel->focusPolicy() && !m_window->Panel1->focusPolicy());
+}
+
+void TestMainWindow::shouldKeepTheDirectionButtonsOneExclusivePair()
+{
+    QVERIFY(m_window->RB1->isChecked());
+    QVERIFY(!m_window->RB2->isChecked());
+    QTest::mouseClick(m_window->RB2, Qt::LeftButton);
+    QVERIFY(m_window->RB2->isChecked());
+    QVERIFY(!m_window->RB1->isChecked());
+    QTest::mouseClick(m_window->RB1, Qt::LeftButton);
+    QVERIFY(m_window->RB1->isChecked());
+    QVERIFY(!m_window->RB2->isChecked());
+}
+
+void TestMainWindow::shouldHaveAFixedSizeWithoutMaximise()
+{
+    const QSize design(688, 468);
+    QCOMPARE(m_window->size(), design);
+    QCOMPARE(m_window->minimumSize(), design);
+    QCOMPARE(m_window->maximumSize(), design);
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    m_window->resize(800, 600);
+    QCOMPARE(m_window->size(), design);
+    QCOMPARE(m_window->Image->canvas().width(), 688);
+    QCOMPARE(m_window->Image->canvas().height(), 407);
+}
+
+void TestMainWindow::shouldStartWithAnEmptyCaptionAndAStoppedTimer()
+{
+    QCOMPARE(m_window->windowTitle(), QString());
+    QVERIFY(!m_window->Timer->isActive());
+    QCOMPARE(m_window->Timer->interval(), 100);
+    QCOMPARE(m_window->Timer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(m_window->Panel1->text(), QString());
+}
+
+void TestMainWindow::shouldUseMetricCompatibleFacesThatFitTheCaptions()
+{
+    const QFontInfo info(m_window->font());
+    QVERIFY2(SubstituteFamilies("MS Sans Serif").contains(info.family()), qPrintable(info.family()));
+    QCOMPARE(info.pixelSize(), 11);
+    QVERIFY(m_window->Label->font().underline());
+    QCOMPARE(m_window->Label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    for (QWidget *w : {static_cast<QWidget *>(m_window->RB1), static_cast<QWidget *>(m_window->RB2),
+                       static_cast<QWidget *>(m_window->Label)})
+        QVERIFY2(w->sizeHint().width() <= w->width() && w->sizeHint().height() <= w->height() + 2,
+                 qPrintable(w->objectName()));
+}
+
+void TestMainWindow::shouldPrepareWindowAtActivation()
+{
+    const QString prompt = QString::fromStdU16String(std::u16string(PromptText));
+    QCOMPARE(m_window->Edit->text(), prompt);
+    QCOMPARE(m_window->Edit->toolTip(), prompt);
+    QCOMPARE(RotatedFont->lfWeight, 400);
+    QCOMPARE(QByteArray(RotatedFont->lfFaceName), QByteArray("Courier New Cyr"));
+    QCOMPARE(RotatedFont->lfHeight, 0);
+    QCOMPARE(RotatedFont->lfItalic, 0);
+
+    const QImage image = m_window->Image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(688, 407));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == 687 || y == 406;
+            if (image.pixel(x, y) != (edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255)))
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2").arg(x).arg(y)));
+        }
+
+    // Activating again (another program, then back) leaves the user's text alone.
+    m_window->Edit->setText("hello");
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.close();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+}
+
+void TestMainWindow::shouldReleaseFontDescriptionAndStopTicksAtClose()
+{
+    m_window->Edit->setText("hello");
+    QTest::mouseClick(m_window->Image, Qt::LeftButton, {}, QPoint(100, 50));
+    QVERIFY(m_window->Timer->isActive());
+    m_window->close();
+    QVERIFY(!RotatedFont);
+    QVERIFY(!m_window->Timer->isActive());
+    QVERIFY(!m_window->Image->canvas().selectedFont());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

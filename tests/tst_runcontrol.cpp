@@ -1,0 +1,375 @@
+#include "Canvas.h"
+#include "Frame.h"
+#include "TextEntry.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Prompt = QString::fromStdU16String(std::u16string(PromptText));
+
+struct SeenBox {
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool seen = false;
+};
+
+// Answers the next modal message box with OK, noting what it showed.
+void answerNextBox(SeenBox &seen)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {box->text(), box->icon(), box->standardButtons(), true};
+        box->button(QMessageBox::Ok)->click();
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+QImage picture(TMain &w)
+{
+    return w.Image->canvas().image().copy();
+}
+
+} // namespace
+
+class TestRunControl : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { m_window.reset(); }
+
+    void shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick_data();
+    void shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick();
+    void shouldShowThirtySevenCaptionsThenUnlockTheControls_data();
+    void shouldShowThirtySevenCaptionsThenUnlockTheControls();
+    void shouldRefuseTextThatIsNotTheUsers_data();
+    void shouldRefuseTextThatIsNotTheUsers();
+    void shouldDrawTheTrimmedTextAndShowItInTheBox();
+    void shouldNotLetTheDirectionChangeDuringARun();
+    void shouldDrawWhatTheBoxHoldsAtEachTick();
+    void shouldKeepRunningWhileTheAboutBoxIsOpen();
+    void shouldEmptyTheBoxOnEveryClickButNotOnKeyboardFocus();
+    void shouldKeepLastReadoutWhenPointerLeaves();
+    void shouldColourTheLinkNavyAtRestAndRedUnderThePointer();
+    void shouldShowTheAboutTextInAnInformationBox();
+
+private:
+    void press(Qt::MouseButton button = Qt::LeftButton, QPoint at = {100, 50},
+               Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(m_window->Image, button, modifiers, at);
+        QTest::mouseRelease(m_window->Image, button, modifiers, at);
+    }
+    bool controlsEnabled() const
+    {
+        return m_window->Edit->isEnabled() && m_window->RB1->isEnabled() &&
+               m_window->RB2->isEnabled() && m_window->Image->isEnabled();
+    }
+    bool controlsDisabled() const
+    {
+        return !m_window->Edit->isEnabled() && !m_window->RB1->isEnabled() &&
+               !m_window->RB2->isEnabled() && !m_window->Image->isEnabled();
+    }
+    // The ticks are driven by the test; the timer only has to be on while they come.
+    QStringList tickUntilIdle()
+    {
+        QStringList captions;
+        while (m_window->Timer->isActive() && captions.size() < 100) {
+            m_window->TimerTimer();
+            captions << m_window->windowTitle();
+        }
+        return captions;
+    }
+
+    std::unique_ptr<TMain> m_window;
+};
+
+void TestRunControl::init()
+{
+    if (!RotatedFont)
+        RotatedFont = std::make_unique<LOGFONTA>();
+    m_window = std::make_unique<TMain>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->Edit->text(), Prompt);
+}
+
+void TestRunControl::shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("left") << Qt::LeftButton << Qt::KeyboardModifiers();
+    QTest::newRow("right") << Qt::RightButton << Qt::KeyboardModifiers();
+    QTest::newRow("middle with shift and control")
+        << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+void TestRunControl::shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    m_window->Edit->setText(QStringLiteral("Привет"));
+    const QImage before = picture(*m_window);
+    press(button, {120, 45}, modifiers);
+
+    QVERIFY(m_window->Timer->isActive());
+    QVERIFY(controlsDisabled());
+    QCOMPARE(RotationRun.PivotX, 120);
+    QCOMPARE(RotationRun.PivotY, 45);
+    QCOMPARE(m_window->windowTitle(), QString());
+    QCOMPARE(picture(*m_window), before);
+    QVERIFY(m_window->Panel->isEnabled() && m_window->RG->isEnabled() &&
+            m_window->Label->isEnabled() && m_window->Panel1->isEnabled());
+
+    // The one timer delivers the first frame one interval later.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("X: 120; Y: 45 | 360 градусов"),
+                              2000);
+    QVERIFY(picture(*m_window) != before);
+}
+
+void TestRunControl::shouldShowThirtySevenCaptionsThenUnlockTheControls_data()
+{
+    QTest::addColumn<bool>("counterClockwise");
+    QTest::newRow("clockwise") << false;
+    QTest::newRow("counter-clockwise") << true;
+}
+
+void TestRunControl::shouldShowThirtySevenCaptionsThenUnlockTheControls()
+{
+    QFETCH(bool, counterClockwise);
+    if (counterClockwise)
+        QTest::mouseClick(m_window->RB2, Qt::LeftButton);
+    QCOMPARE(m_window->RB2->isChecked(), counterClockwise);
+    m_window->Edit->setText(QStringLiteral("Привет"));
+    press(Qt::LeftButton, {7, 300});
+
+    QStringList expected;
+    for (int frame = 0; frame < 37; ++frame) {
+        const int degrees = counterClockwise ? frame * 10 : 360 - frame * 10;
+        expected << QStringLiteral("X: 7; Y: 300 | %1 градусов").arg(degrees);
+    }
+    QImage lastFrame;
+    QStringList captions;
+    while (m_window->Timer->isActive() && captions.size() < 100) {
+        QVERIFY(controlsDisabled());
+        m_window->TimerTimer();
+        captions << m_window->windowTitle();
+        lastFrame = picture(*m_window);
+    }
+    QCOMPARE(captions, expected);
+    QVERIFY(controlsEnabled());
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("Привет"));
+    QCOMPARE(RotationRun.SweptDegrees, 360);
+    // The last frame and caption stay.
+    QTest::qWait(250);
+    QCOMPARE(picture(*m_window), lastFrame);
+    QCOMPARE(m_window->windowTitle(), expected.last());
+}
+
+void TestRunControl::shouldRefuseTextThatIsNotTheUsers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blank") << " \t  ";
+    QTest::newRow("prompt") << Prompt;
+    QTest::newRow("prompt with a trailing space") << Prompt + " ";
+}
+
+void TestRunControl::shouldRefuseTextThatIsNotTheUsers()
+{
+    QFETCH(QString, typed);
+    m_window->Edit->setText(typed);
+    const QImage before = picture(*m_window);
+    SeenBox box;
+    answerNextBox(box);
+    press(Qt::LeftButton, {300, 200});
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, QString::fromStdU16String(std::u16string(RejectionText)));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(m_window->Edit->text(), Prompt);
+    QCOMPARE(m_window->focusWidget(), m_window->Edit);
+    QVERIFY(!m_window->Timer->isActive());
+    QVERIFY(controlsEnabled());
+    QTest::qWait(150);
+    QCOMPARE(m_window->windowTitle(), QString());
+    QCOMPARE(picture(*m_window), before);
+}
+
+void TestRunControl::shouldDrawTheTrimmedTextAndShowItInTheBox()
+{
+    m_window->Edit->setText(QStringLiteral("  hello  "));
+    press(Qt::LeftButton, {200, 100});
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+    m_window->TimerTimer();
+
+    Canvas expected(688, 407);
+    LOGFONTA font = *RotatedFont;
+    TRotationRun run;
+    run.StartRun(200, 100, false);
+    PaintFrame(expected, font, run, QStringLiteral("hello"));
+    QCOMPARE(picture(*m_window), expected.image());
+}
+
+void TestRunControl::shouldNotLetTheDirectionChangeDuringARun()
+{
+    m_window->Edit->setText(QStringLiteral("abc"));
+    press();
+    m_window->TimerTimer();
+    QTest::mouseClick(m_window->RB2, Qt::LeftButton);
+    QTest::keyClick(m_window->RB1, Qt::Key_Right);
+    QVERIFY(m_window->RB1->isChecked());
+    // Nor can the text change or a second press restart the run.
+    QTest::keyClicks(m_window->Edit, QStringLiteral("xyz"));
+    press(Qt::LeftButton, {10, 10});
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("abc"));
+    QCOMPARE(RotationRun.PivotX, 100);
+    const QStringList captions = tickUntilIdle();
+    QCOMPARE(captions.size(), 36);
+    QCOMPARE(captions.last(), QStringLiteral("X: 100; Y: 50 | 0 градусов"));
+}
+
+void TestRunControl::shouldDrawWhatTheBoxHoldsAtEachTick()
+{
+    m_window->Edit->setText(QStringLiteral("hello"));
+    press(Qt::LeftButton, {300, 200});
+    for (int i = 0; i < 10; ++i)
+        m_window->TimerTimer();
+    // An activation during a run puts the prompt into the disabled box; frames then draw it.
+    m_window->FormActivate();
+    QCOMPARE(m_window->Edit->text(), Prompt);
+    QVERIFY(!m_window->Edit->isEnabled());
+    const TRotationRun state = RotationRun;
+    m_window->TimerTimer();
+
+    Canvas expected(688, 407);
+    LOGFONTA font = *RotatedFont;
+    PaintFrame(expected, font, state, Prompt);
+    QCOMPARE(picture(*m_window), expected.image());
+    QCOMPARE(tickUntilIdle().size(), 37 - 11);
+    QVERIFY(controlsEnabled());
+}
+
+void TestRunControl::shouldKeepRunningWhileTheAboutBoxIsOpen()
+{
+    m_window->Edit->setText(QStringLiteral("hello"));
+    press(Qt::LeftButton, {300, 200});
+    QStringList seenWhileOpen;
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!seenWhileOpen.contains(m_window->windowTitle()))
+            seenWhileOpen << m_window->windowTitle();
+        if (seenWhileOpen.size() >= 3) {
+            box->button(QMessageBox::Ok)->click();
+            poll->stop();
+        }
+    });
+    poll->start(20);
+    QTest::mouseClick(m_window->Label, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(seenWhileOpen.size() >= 3);
+    QVERIFY(m_window->Timer->isActive());
+    // Closing our own box is no activation: the run's text stays.
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+    delete poll;
+}
+
+void TestRunControl::shouldEmptyTheBoxOnEveryClickButNotOnKeyboardFocus()
+{
+    m_window->Edit->clear();
+    QTest::keyClicks(m_window->Edit, QStringLiteral("hello"));
+    m_window->RB1->setFocus();
+    QTest::keyClick(m_window->RB1, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), m_window->Edit);
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+
+    QTest::mouseClick(m_window->Edit, Qt::LeftButton);
+    QCOMPARE(m_window->Edit->text(), QString());
+    QTest::keyClicks(m_window->Edit, QStringLiteral("again"));
+    QTest::mouseClick(m_window->Edit, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(m_window->Edit->text(), QString());
+    // Only the left button clicks.
+    QTest::keyClicks(m_window->Edit, QStringLiteral("kept"));
+    QTest::mouseClick(m_window->Edit, Qt::RightButton);
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("kept"));
+
+    // An emptied box refuses the run.
+    QTest::mouseClick(m_window->Edit, Qt::LeftButton);
+    SeenBox box;
+    answerNextBox(box);
+    press();
+    QVERIFY(box.seen);
+    QVERIFY(!m_window->Timer->isActive());
+}
+
+void TestRunControl::shouldKeepLastReadoutWhenPointerLeaves()
+{
+    QTest::mouseMove(m_window->Image, QPoint(7, 300));
+    QTRY_COMPARE(m_window->Panel1->text(), QStringLiteral("X: 7; Y: 300"));
+    // (QTest reads a null point as the widget's centre.)
+    QTest::mouseMove(m_window->Image, QPoint(0, 1));
+    QTRY_COMPARE(m_window->Panel1->text(), QStringLiteral("X: 0; Y: 1"));
+    QTest::mouseMove(m_window->Image, QPoint(687, 406));
+    QTRY_COMPARE(m_window->Panel1->text(), QStringLiteral("X: 687; Y: 406"));
+    QTest::mouseMove(m_window->Panel1, QPoint(300, 10));
+    QTest::mouseMove(m_window->Panel, QPoint(600, 10));
+    QTest::qWait(50);
+    QCOMPARE(m_window->Panel1->text(), QStringLiteral("X: 687; Y: 406"));
+}
+
+void TestRunControl::shouldColourTheLinkNavyAtRestAndRedUnderThePointer()
+{
+    const auto colour = [this] { return m_window->Label->palette().color(QPalette::WindowText); };
+    const QColor navy(0, 0, 128);
+    const QColor red(255, 0, 0);
+    QCOMPARE(colour(), navy);
+    QTest::mouseMove(m_window->Label, QPoint(5, 5));
+    QTRY_COMPARE(colour(), red);
+    QTest::mouseMove(m_window->Label, QPoint(20, 6));
+    QCOMPARE(colour(), red);
+    QTest::mouseMove(m_window->Panel, QPoint(300, 20));
+    QTRY_COMPARE(colour(), navy);
+    // Entering alone (before any move over it) is navy.
+    m_window->LabelMouseMove();
+    m_window->LabelMouseEnter();
+    QCOMPARE(colour(), navy);
+}
+
+void TestRunControl::shouldShowTheAboutTextInAnInformationBox()
+{
+    SeenBox box;
+    answerNextBox(box);
+    QTest::mouseClick(m_window->Label, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(box.seen);
+    QCOMPARE(box.icon, QMessageBox::Information);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.text, AboutText());
+    const QStringList paragraphs = box.text.split(QStringLiteral("\n\n"));
+    QCOMPARE(paragraphs.size(), 3);
+    QCOMPARE(paragraphs.first(), QStringLiteral("Лабораторная работа №3"));
+    for (const QString &p : paragraphs)
+        QVERIFY(!p.isEmpty() && !p.contains(QLatin1Char('\n')));
+    QVERIFY(!box.text.endsWith(QLatin1Char('\n')));
+    // The box is no activation of the form.
+    QCOMPARE(m_window->Edit->text(), Prompt);
+}
+
+QTEST_MAIN(TestRunControl)
+#include "tst_runcontrol.moc"
