@@ -40,8 +40,9 @@ QFont windowFont()
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
+    // The role follows the background: on the button-face window it is ButtonText.
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(widget->foregroundRole(), color);
     widget->setPalette(palette);
 }
 

@@ -162,7 +162,17 @@ void TestMainWindow::shouldUseMetricCompatibleFacesThatFitTheCaptions()
     QVERIFY2(SubstituteFamilies("MS Sans Serif").contains(info.family()), qPrintable(info.family()));
     QCOMPARE(info.pixelSize(), 11);
     QVERIFY(m_window->Label->font().underline());
-    QCOMPARE(m_window->Label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    // The label is drawn in navy: its darkest pixels are navy, not black.
+    const QImage label = m_window->Label->grab().toImage();
+    int navy = 0;
+    int black = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) {
+            const QColor c = label.pixelColor(x, y);
+            navy += c.blue() > 100 && c.red() < 40 && c.green() < 40;
+            black += c.blue() < 40 && c.red() < 40 && c.green() < 40;
+        }
+    QVERIFY2(navy > 20 && black == 0, qPrintable(QStringLiteral("%1 / %2").arg(navy).arg(black)));
     for (QWidget *w : {static_cast<QWidget *>(m_window->RB1), static_cast<QWidget *>(m_window->RB2),
                        static_cast<QWidget *>(m_window->Label)})
         QVERIFY2(w->sizeHint().width() <= w->width() && w->sizeHint().height() <= w->height() + 2,

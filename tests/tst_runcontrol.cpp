@@ -336,7 +336,9 @@ void TestRunControl::shouldKeepLastReadoutWhenPointerLeaves()
 
 void TestRunControl::shouldColourTheLinkNavyAtRestAndRedUnderThePointer()
 {
-    const auto colour = [this] { return m_window->Label->palette().color(QPalette::WindowText); };
+    const auto colour = [this] {
+        return m_window->Label->palette().color(m_window->Label->foregroundRole());
+    };
     const QColor navy(0, 0, 128);
     const QColor red(255, 0, 0);
     QCOMPARE(colour(), navy);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Closing the window during a run ends the program at once, with exit code 0.
+source "$(dirname "$0")/common.sh"
+start_display
+start_program
+
+click_at 80 18
+# Typing Cyrillic makes xdotool remap the keyboard; give the program time to follow.
+sleep 0.3
+xdotool type --delay 20 "abc"
+click_at 300 200
+sleep 0.6
+case "$(window_title)" in
+    "X: 300; Y: 159 | "*) ;;
+    *) fail "no run going: '$(window_title)'" ;;
+esac
+# The window manager's close (WM_DELETE_WINDOW), as the title-bar button sends it.
+xdotool windowactivate --sync "$WID" key alt+F4
+status=""
+for _ in $(seq 40); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+        wait "$APP_PID" && status=0 || status=$?
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$status" ] || fail "still running 2 s after close"
+[ "$status" = 0 ] || fail "exit code $status"
+echo "close: ok"

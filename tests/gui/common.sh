@@ -1,0 +1,92 @@
+# Helpers for the real-window tests: a private Xvfb display with openbox, the program in it,
+# and pixel reads from screenshots. Sourced by each test; $1 of the test is the program.
+set -euo pipefail
+
+PROGRAM="$1"
+WORK="$(mktemp -d)"
+PIDS=()
+
+cleanup() {
+    local status=$?
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PIDS[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+    exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+start_display() {
+    local n
+    for n in $(seq $((100 + $$ % 300)) 499); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+    done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail "openbox did not start"
+}
+
+# Starts the program (extra arguments go to it) and sets APP_PID and WID.
+start_program() {
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK" "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    PIDS+=("$APP_PID")
+    WID=""
+    for _ in $(seq 200); do
+        WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
+        [ -n "$WID" ] && break
+        sleep 0.05
+    done
+    [ -n "$WID" ] || fail "the program mapped no window"
+    # Mapped is not yet painted and focused.
+    for _ in $(seq 100); do
+        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$WID" ] && break
+        sleep 0.05
+    done
+    sleep 0.3
+}
+
+# The value of an X property of the main window, as xprop prints it.
+window_property() {
+    xprop -id "$WID" "$1"
+}
+
+window_title() {
+    xprop -id "$WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
+}
+
+# Screenshot of the client area into $1 (PNG).
+screenshot() {
+    import -window "$WID" "$1"
+}
+
+# Pixels of the drawing area (client y offset 41) as "x y r g b" lines, for the region
+# W x H at X, Y of the drawing area.
+area_pixels() {
+    local shot="$1" x="$2" y="$3" w="$4" h="$5"
+    convert "$shot" -crop "${w}x${h}+${x}+$((y + 41))" +repage -depth 8 txt:- |
+        awk -v ox="$x" -v oy="$y" -F'[ ,:()]+' 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
+}
+
+# Clicks at client coordinates.
+click_at() {
+    xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"
+}

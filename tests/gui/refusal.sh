@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# An empty box refuses the run with an error box that Return closes; the focus is then in
+# the box, so what the user types next is what the next press turns.
+source "$(dirname "$0")/common.sh"
+start_display
+start_program
+
+click_at 80 18 # empties the box
+click_at 300 200
+box=""
+for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
+    [ -n "$box" ] && break
+    sleep 0.05
+done
+[ -n "$box" ] || fail "no error box"
+[ "$(xprop -id "$box" -notype _NET_WM_WINDOW_TYPE | grep -o '_NET_WM_WINDOW_TYPE_DIALOG')" ] ||
+    fail "the box is no dialog"
+[ -z "$(window_title)" ] || [ "$(window_title)" = "Вращение текста относительно точки" ] ||
+    fail "a run started: $(window_title)"
+
+for _ in $(seq 50); do
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$box" ] && break
+    sleep 0.05
+done
+xdotool key Return
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$box" || break
+    sleep 0.05
+done
+xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$box" && fail "Return did not close the box"
+sleep 0.3
+
+# Typing goes into the box (which shows the prompt, selected or not): select all first.
+xdotool key ctrl+a
+xdotool type --delay 20 "abc"
+sleep 0.2
+click_at 10 60
+for _ in $(seq 30); do
+    [ "$(window_title)" = "X: 10; Y: 19 | 360 градусов" ] && break
+    sleep 0.05
+done
+[ "$(window_title)" = "X: 10; Y: 19 | 360 градусов" ] ||
+    fail "typed text did not reach the box: caption '$(window_title)'"
+echo "refusal: ok"
