@@ -1,5 +1,6 @@
 # Shared set-up for scripts/run and scripts/test: installs what is missing, configures, builds.
-# Sourced, not run. Callers may set EXTRA_PACKAGES and BUILD_DIR / CMAKE_EXTRA_ARGS first.
+# Sourced, not run. Callers may set EXTRA_PACKAGES and BUILD_DIR / CMAKE_EXTRA_ARGS first,
+# or SETUP_FUNCTIONS_ONLY=1 to get the functions without installing or building.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,6 +34,8 @@ configure_and_build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
-# shellcheck disable=SC2086
-ensure_packages $BUILD_PACKAGES ${EXTRA_PACKAGES:-}
-configure_and_build
+if [ -z "${SETUP_FUNCTIONS_ONLY:-}" ]; then
+    # shellcheck disable=SC2086
+    ensure_packages $BUILD_PACKAGES ${EXTRA_PACKAGES:-}
+    configure_and_build
+fi

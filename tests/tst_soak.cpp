@@ -90,6 +90,9 @@ void TestSoak::shouldStayFlatOverAThousandRuns()
         QVERIFY(FontObject::alive() <= fontsBefore + 1);
     }
     QCOMPARE(FontObject::alive(), fontsBefore + 1);
+#ifdef TEXT_ROTATION_SANITIZE
+    QSKIP("AddressSanitizer keeps freed memory in quarantine; leaks are its own check here");
+#endif
     const qint64 growth = residentBytes() - baseline;
     QVERIFY2(growth < 1024 * 1024, qPrintable(QStringLiteral("grew by %1 bytes").arg(growth)));
 }

@@ -44,14 +44,18 @@ start_display() {
     fail "openbox did not start"
 }
 
-# Starts the program (extra arguments go to it) and sets APP_PID and WID.
+# Starts the program (extra arguments go to it) and sets APP_PID and WID. With LAUNCHER set
+# (a command and its arguments), the program is started through it, and the window is looked
+# for by its class name instead of its process.
 start_program() {
-    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK" "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK" ${LAUNCHER:-} "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     PIDS+=("$APP_PID")
+    local search=(--pid "$APP_PID")
+    [ -n "${LAUNCHER:-}" ] && search=(--classname text-rotation)
     WID=""
-    for _ in $(seq 200); do
-        WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
+    for _ in $(seq 400); do
+        WID=$(xdotool search --onlyvisible "${search[@]}" 2>/dev/null | head -n 1 || true)
         [ -n "$WID" ] && break
         sleep 0.05
     done

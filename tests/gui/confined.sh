@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Through a whole run and a close, the program talks to nothing but the display and writes
+# no file of its own.
+source "$(dirname "$0")/common.sh"
+start_display
+LAUNCHER="strace -f -qq -o $WORK/trace -e trace=%network,%file" start_program
+
+click_at 80 18
+xdotool type --delay 20 "abc"
+sleep 0.3
+click_at 300 200
+for _ in $(seq 100); do
+    [ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] && break
+    sleep 0.05
+done
+[ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] || fail "the run did not complete"
+xdotool windowactivate --sync "$WID" key alt+F4
+for _ in $(seq 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end"
+
+display="/tmp/.X11-unix/X${DISPLAY#:}"
+sockets=$(grep -E '\bconnect\(' "$WORK/trace" | grep -v ' = -1 ' || true)
+others=$(grep -vF "sun_path=@\"$display\"" <<<"$sockets" | grep -vF "sun_path=\"$display\"" || true)
+[ -z "$others" ] || fail "connections besides the display: $others"
+[ -n "$sockets" ] || fail "no display connection traced"
+grep -qE 'socket\(AF_INET6?,' "$WORK/trace" && fail "an internet socket was made"
+
+# Files opened for writing, created, renamed or removed, leaving out devices and the runtime
+# directory Qt is given.
+writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|\b(creat|rename|renameat2?|unlink|unlinkat|mkdir|mkdirat)\(' "$WORK/trace" |
+    grep -v ' = -1 ' | grep -vE '"/dev/|"/proc/self/|"/proc/[0-9]+/' | grep -vF "\"$WORK" || true)
+[ -z "$writes" ] || fail "files written: $writes"
+echo "confined: ok"
