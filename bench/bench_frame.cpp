@@ -124,7 +124,8 @@ int main(int argc, char **argv)
     for (const auto &[name, f] : g_figures)
         std::printf("%-30s %10.4f %10.4f %10.4f %12.1f\n", name.c_str(), f.medianMs, f.p99Ms,
                     f.worstMs, f.medianMs / floor.medianMs);
-    const bool met = frame.medianMs <= ShortTextMedianTargetMs && longest.worstMs <= LongestTextTargetMs;
+    const bool met =
+        frame.medianMs <= ShortTextMedianTargetMs && longest.worstMs <= LongestTextTargetMs;
     std::printf("targets: short-text median <= %.1f ms, longest text <= %.0f ms: %s\n",
                 ShortTextMedianTargetMs, LongestTextTargetMs, met ? "met" : "MISSED");
     return met ? 0 : 1;

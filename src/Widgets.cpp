@@ -27,8 +27,8 @@ DrawingArea::DrawingArea(QWidget *parent)
 
 void DrawingArea::makeCanvas()
 {
-    m_canvas = std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()),
-                                        devicePixelRatioF());
+    m_canvas =
+        std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()), devicePixelRatioF());
     m_canvas->setChangedHandler([this] { update(); });
 }
 

@@ -34,7 +34,8 @@ void TestCanvas::shouldFillAndOutlineUpToButNotIncludingTheFarCorner()
             const bool inner = x >= 2 && x < 6 && y >= 3 && y < 8;
             const bool innerEdge = inner && (x == 2 || x == 5 || y == 3 || y == 7);
             const QColor expected = outer || innerEdge ? Qt::black : inner ? Qt::green : Qt::white;
-            QVERIFY2(canvas.pixel(x, y) == expected, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(canvas.pixel(x, y) == expected,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
 }
@@ -86,11 +87,10 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces_data()
     QTest::addColumn<QString>("face");
     QTest::addColumn<QStringList>("acceptable");
     QTest::addColumn<bool>("fixedPitch");
-    QTest::newRow("Courier New Cyr") << "Courier New Cyr"
-                                     << QStringList{"Courier New", "Liberation Mono"} << true;
-    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
-                                   << QStringList{"Microsoft Sans Serif", "Liberation Sans"}
-                                   << false;
+    QTest::newRow("Courier New Cyr")
+        << "Courier New Cyr" << QStringList{"Courier New", "Liberation Mono"} << true;
+    QTest::newRow("MS Sans Serif")
+        << "MS Sans Serif" << QStringList{"Microsoft Sans Serif", "Liberation Sans"} << false;
 }
 
 void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()

@@ -208,7 +208,9 @@ void TestFrame::shouldDrawTheSameShapeAtEveryAngleOfARun()
         const double backward = coverage(upright, maskOf(back));
         QVERIFY2(forward >= 0.8 && backward >= 0.8,
                  qPrintable(QStringLiteral("escapement %1: %2 / %3")
-                                .arg(run.Escapement).arg(forward).arg(backward)));
+                                .arg(run.Escapement)
+                                .arg(forward)
+                                .arg(backward)));
         if (run.RunComplete())
             break;
         run.AdvanceRun(true);

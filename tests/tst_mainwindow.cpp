@@ -50,23 +50,35 @@ void TestMainWindow::shouldLayOutEveryComponentAsDesigned_data()
     QTest::addColumn<int>("cursor");
 
     const auto arrow = int(Qt::ArrowCursor);
-    QTest::newRow("Panel") << "Panel" << "QLabel" << "Main" << QRect(0, 0, 688, 41) << ""
-                           << arrow;
-    QTest::newRow("Edit") << "Edit" << "ClickableEdit" << "Panel" << QRect(8, 8, 153, 21)
+    QTest::newRow("Panel") << "Panel"
+                           << "QLabel"
+                           << "Main" << QRect(0, 0, 688, 41) << "" << arrow;
+    QTest::newRow("Edit") << "Edit"
+                          << "ClickableEdit"
+                          << "Panel" << QRect(8, 8, 153, 21)
                           << QString::fromStdU16String(std::u16string(PromptText))
                           << int(Qt::IBeamCursor);
-    QTest::newRow("RG") << "RG" << "QGroupBox" << "Panel" << QRect(168, 1, 305, 35) << ""
-                        << arrow;
-    QTest::newRow("RB1") << "RB1" << "QRadioButton" << "Panel" << QRect(176, 13, 129, 17)
-                         << "По часовой стрелке" << int(Qt::PointingHandCursor);
-    QTest::newRow("RB2") << "RB2" << "QRadioButton" << "Panel" << QRect(312, 13, 153, 17)
-                         << "Против часовой стрелки" << int(Qt::PointingHandCursor);
-    QTest::newRow("Label") << "Label" << "LinkLabel" << "Panel" << QRect(616, 24, 68, 13)
-                           << "О программе" << int(Qt::WhatsThisCursor);
-    QTest::newRow("Image") << "Image" << "DrawingArea" << "Main" << QRect(0, 41, 688, 407) << ""
-                           << int(Qt::CrossCursor);
-    QTest::newRow("Panel1") << "Panel1" << "QLabel" << "Main" << QRect(0, 448, 688, 20) << ""
-                            << arrow;
+    QTest::newRow("RG") << "RG"
+                        << "QGroupBox"
+                        << "Panel" << QRect(168, 1, 305, 35) << "" << arrow;
+    QTest::newRow("RB1") << "RB1"
+                         << "QRadioButton"
+                         << "Panel" << QRect(176, 13, 129, 17) << "По часовой стрелке"
+                         << int(Qt::PointingHandCursor);
+    QTest::newRow("RB2") << "RB2"
+                         << "QRadioButton"
+                         << "Panel" << QRect(312, 13, 153, 17) << "Против часовой стрелки"
+                         << int(Qt::PointingHandCursor);
+    QTest::newRow("Label") << "Label"
+                           << "LinkLabel"
+                           << "Panel" << QRect(616, 24, 68, 13) << "О программе"
+                           << int(Qt::WhatsThisCursor);
+    QTest::newRow("Image") << "Image"
+                           << "DrawingArea"
+                           << "Main" << QRect(0, 41, 688, 407) << "" << int(Qt::CrossCursor);
+    QTest::newRow("Panel1") << "Panel1"
+                            << "QLabel"
+                            << "Main" << QRect(0, 448, 688, 20) << "" << arrow;
 }
 
 void TestMainWindow::shouldLayOutEveryComponentAsDesigned()
@@ -159,7 +171,8 @@ void TestMainWindow::shouldStartWithAnEmptyCaptionAndAStoppedTimer()
 void TestMainWindow::shouldUseMetricCompatibleFacesThatFitTheCaptions()
 {
     const QFontInfo info(m_window->font());
-    QVERIFY2(SubstituteFamilies("MS Sans Serif").contains(info.family()), qPrintable(info.family()));
+    QVERIFY2(SubstituteFamilies("MS Sans Serif").contains(info.family()),
+             qPrintable(info.family()));
     QCOMPARE(info.pixelSize(), 11);
     QVERIFY(m_window->Label->font().underline());
     // The label is drawn in navy: its darkest pixels are navy, not black.

@@ -136,8 +136,8 @@ void TestRunControl::shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick
             m_window->Label->isEnabled() && m_window->Panel1->isEnabled());
 
     // The one timer delivers the first frame one interval later.
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("X: 120; Y: 45 | 360 градусов"),
-                              2000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(),
+                              QStringLiteral("X: 120; Y: 45 | 360 градусов"), 2000);
     QVERIFY(picture(*m_window) != before);
 }
 

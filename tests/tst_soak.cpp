@@ -109,7 +109,8 @@ void TestSoak::shouldAcceptOrRefusePastedTextAsTheRulesSay_data()
     QTest::newRow("Hebrew with digits") << QStringLiteral(" שלום 123 עולם ");
     QTest::newRow("combining marks") << QString::fromUtf16(u"e\u0301\u0302\u0303 a\u20dd");
     QTest::newRow("emoji") << QStringLiteral("👩‍👩‍👧 🏳️‍🌈 😀");
-    QTest::newRow("unpaired surrogate") << QString::fromUtf16(u"a\xd800" "b");
+    QTest::newRow("unpaired surrogate") << QString::fromUtf16(u"a\xd800"
+                                                              "b");
 }
 
 void TestSoak::shouldAcceptOrRefusePastedTextAsTheRulesSay()

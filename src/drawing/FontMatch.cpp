@@ -3,8 +3,8 @@
 #include "LogFont.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
