@@ -2,6 +2,7 @@
 #include "TextEntry.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "WindowTesting.h"
 
 #include <QFontInfo>
 #include <QGroupBox>
@@ -33,11 +34,8 @@ private:
 
 void TestMainWindow::init()
 {
-    if (!RotatedFont)
-        RotatedFont = std::make_unique<LOGFONTA>();
-    m_window = std::make_unique<TMain>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = openMainWindow();
+    QVERIFY(m_window);
 }
 
 void TestMainWindow::shouldLayOutEveryComponentAsDesigned_data()
@@ -55,8 +53,7 @@ void TestMainWindow::shouldLayOutEveryComponentAsDesigned_data()
                            << "Main" << QRect(0, 0, 688, 41) << "" << arrow;
     QTest::newRow("Edit") << "Edit"
                           << "ClickableEdit"
-                          << "Panel" << QRect(8, 8, 153, 21)
-                          << QString::fromStdU16String(std::u16string(PromptText))
+                          << "Panel" << QRect(8, 8, 153, 21) << promptText()
                           << int(Qt::IBeamCursor);
     QTest::newRow("RG") << "RG"
                         << "QGroupBox"
@@ -194,7 +191,7 @@ void TestMainWindow::shouldUseMetricCompatibleFacesThatFitTheCaptions()
 
 void TestMainWindow::shouldPrepareWindowAtActivation()
 {
-    const QString prompt = QString::fromStdU16String(std::u16string(PromptText));
+    const QString prompt = promptText();
     QCOMPARE(m_window->Edit->text(), prompt);
     QCOMPARE(m_window->Edit->toolTip(), prompt);
     QCOMPARE(RotatedFont->lfWeight, 400);

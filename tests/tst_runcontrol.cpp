@@ -3,6 +3,7 @@
 #include "TextEntry.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "WindowTesting.h"
 
 #include <QGroupBox>
 #include <QMessageBox>
@@ -15,29 +16,7 @@
 
 namespace {
 
-const QString Prompt = QString::fromStdU16String(std::u16string(PromptText));
-
-struct SeenBox {
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    bool seen = false;
-};
-
-// Answers the next modal message box with OK, noting what it showed.
-void answerNextBox(SeenBox &seen)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        seen = {box->text(), box->icon(), box->standardButtons(), true};
-        box->button(QMessageBox::Ok)->click();
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
+const QString Prompt = promptText();
 
 QImage picture(TMain &w)
 {
@@ -100,11 +79,8 @@ private:
 
 void TestRunControl::init()
 {
-    if (!RotatedFont)
-        RotatedFont = std::make_unique<LOGFONTA>();
-    m_window = std::make_unique<TMain>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = openMainWindow();
+    QVERIFY(m_window);
     QCOMPARE(m_window->Edit->text(), Prompt);
 }
 
@@ -194,14 +170,13 @@ void TestRunControl::shouldRefuseTextThatIsNotTheUsers()
     QFETCH(QString, typed);
     m_window->Edit->setText(typed);
     const QImage before = picture(*m_window);
-    SeenBox box;
-    answerNextBox(box);
+    BoxAnswerer box;
     press(Qt::LeftButton, {300, 200});
 
-    QVERIFY(box.seen);
-    QCOMPARE(box.text, QString::fromStdU16String(std::u16string(RejectionText)));
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.text(), QString::fromStdU16String(std::u16string(RejectionText)));
+    QCOMPARE(box.icon(), QMessageBox::Critical);
+    QCOMPARE(box.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(m_window->Edit->text(), Prompt);
     QCOMPARE(m_window->focusWidget(), m_window->Edit);
     QVERIFY(!m_window->Timer->isActive());
@@ -312,10 +287,9 @@ void TestRunControl::shouldEmptyTheBoxOnEveryClickButNotOnKeyboardFocus()
 
     // An emptied box refuses the run.
     QTest::mouseClick(m_window->Edit, Qt::LeftButton);
-    SeenBox box;
-    answerNextBox(box);
+    BoxAnswerer box;
     press();
-    QVERIFY(box.seen);
+    QCOMPARE(box.count(), 1);
     QVERIFY(!m_window->Timer->isActive());
 }
 
@@ -356,19 +330,18 @@ void TestRunControl::shouldColourTheLinkNavyAtRestAndRedUnderThePointer()
 
 void TestRunControl::shouldShowTheAboutTextInAnInformationBox()
 {
-    SeenBox box;
-    answerNextBox(box);
+    BoxAnswerer box;
     QTest::mouseClick(m_window->Label, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(box.seen);
-    QCOMPARE(box.icon, QMessageBox::Information);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(box.text, AboutText());
-    const QStringList paragraphs = box.text.split(QStringLiteral("\n\n"));
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.icon(), QMessageBox::Information);
+    QCOMPARE(box.buttons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.text(), AboutText());
+    const QStringList paragraphs = box.text().split(QStringLiteral("\n\n"));
     QCOMPARE(paragraphs.size(), 3);
     QCOMPARE(paragraphs.first(), QStringLiteral("Лабораторная работа №3"));
     for (const QString &p : paragraphs)
         QVERIFY(!p.isEmpty() && !p.contains(QLatin1Char('\n')));
-    QVERIFY(!box.text.endsWith(QLatin1Char('\n')));
+    QVERIFY(!box.text().endsWith(QLatin1Char('\n')));
     // The box is no activation of the form.
     QCOMPARE(m_window->Edit->text(), Prompt);
 }

@@ -1,6 +1,7 @@
 #include "Shell.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "WindowTesting.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -8,26 +9,6 @@
 #include <QtTest>
 
 #include <stdexcept>
-
-namespace {
-
-// Notes the text of the next modal message box and answers it with OK.
-void answerNextBox(QString &text, QMessageBox::Icon &icon)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &text, &icon] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        text = box->text();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-        poll->deleteLater();
-    });
-    poll->start(10);
-}
-
-} // namespace
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -40,6 +21,7 @@ public:
 private slots:
     void init()
     {
+        // An earlier test's close released it, as the program's close does.
         if (!RotatedFont)
             RotatedFont = std::make_unique<LOGFONTA>();
     }
@@ -107,10 +89,8 @@ void TestShell::shouldShowAnEscapingExceptionAndExitWithOne()
 {
     QFETCH(bool, standard);
     QFETCH(QString, shown);
-    QString text = QStringLiteral("(no box)");
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(100, [&] {
-        answerNextBox(text, icon);
+    BoxAnswerer box;
+    QTimer::singleShot(100, [standard] {
         // Thrown from a handler of an event the loop delivers.
         QTimer::singleShot(0, Main, [standard] {
             if (standard)
@@ -119,8 +99,9 @@ void TestShell::shouldShowAnEscapingExceptionAndExitWithOne()
         });
     });
     QCOMPARE(RunProgram(m_application), 1);
-    QCOMPARE(text, shown);
-    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.text(), shown);
+    QCOMPARE(box.icon(), QMessageBox::Critical);
     QVERIFY(!Main);
 }
 

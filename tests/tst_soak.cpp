@@ -2,6 +2,7 @@
 #include "TextEntry.h"
 #include "Unit1.h"
 #include "Widgets.h"
+#include "WindowTesting.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -66,11 +67,8 @@ private:
 
 void TestSoak::init()
 {
-    if (!RotatedFont)
-        RotatedFont = std::make_unique<LOGFONTA>();
-    m_window = std::make_unique<TMain>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window = openMainWindow();
+    QVERIFY(m_window);
     m_window->Edit->setText(QStringLiteral("Привет"));
 }
 
@@ -124,17 +122,9 @@ void TestSoak::shouldAcceptOrRefusePastedTextAsTheRulesSay()
     QVERIFY(!inBox.isEmpty());
     const TEntryCheck check = CheckEntry(inBox.toStdU16String());
 
-    bool refused = false;
-    auto *answer = new QTimer(this);
-    connect(answer, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            refused = true;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answer->start(10);
+    BoxAnswerer box;
     const int ticks = run(QPoint(300, 200));
-    delete answer;
+    const bool refused = box.count() > 0;
 
     QCOMPARE(m_window->Edit->text(), QString::fromStdU16String(check.boxText));
     QCOMPARE(refused, !check.accepted);

@@ -77,6 +77,15 @@ window_title() {
     xprop -id "$WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
+# Waits up to 5 s for the title bar to read $1; fails the test otherwise.
+wait_for_title() {
+    for _ in $(seq 100); do
+        [ "$(window_title)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "title '$(window_title)', not '$1'"
+}
+
 # Screenshot of the client area into $1 (PNG).
 screenshot() {
     import -window "$WID" "$1"

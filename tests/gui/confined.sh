@@ -9,11 +9,7 @@ click_at 80 18
 xdotool type --delay 20 "abc"
 sleep 0.3
 click_at 300 200
-for _ in $(seq 100); do
-    [ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] && break
-    sleep 0.05
-done
-[ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] || fail "the run did not complete"
+wait_for_title "X: 300; Y: 159 | 0 градусов"
 xdotool windowactivate --sync "$WID" key alt+F4
 for _ in $(seq 100); do
     kill -0 "$APP_PID" 2>/dev/null || break

@@ -36,10 +36,6 @@ xdotool key ctrl+a
 xdotool type --delay 20 "abc"
 sleep 0.2
 click_at 10 60
-for _ in $(seq 30); do
-    [ "$(window_title)" = "X: 10; Y: 19 | 360 градусов" ] && break
-    sleep 0.05
-done
-[ "$(window_title)" = "X: 10; Y: 19 | 360 градусов" ] ||
-    fail "typed text did not reach the box: caption '$(window_title)'"
+# Only a run started from the typed text shows this caption.
+wait_for_title "X: 10; Y: 19 | 360 градусов"
 echo "refusal: ok"
