@@ -100,6 +100,8 @@ private slots:
     void shouldWriteTheEscapementIntoTheRecordAndKeepOneFontAlive();
     void shouldCutTextOffAtTheEdge();
     void shouldDrawOnlyBackgroundAndMarkerForEmptyText();
+    void shouldDrawTextAfterALineSeparatorOnTheSameLine_data();
+    void shouldDrawTextAfterALineSeparatorOnTheSameLine();
 };
 
 void TestFrame::shouldClearToWhiteInsideABlackOutline()
@@ -264,6 +266,33 @@ void TestFrame::shouldDrawOnlyBackgroundAndMarkerForEmptyText()
     for (const QPoint p : {QPoint(50, 60), QPoint(51, 60), QPoint(50, 61), QPoint(51, 61)})
         expected.setPixel(p.x(), p.y(), PivotMarkerColor);
     QCOMPARE(canvas.image(), expected.image());
+}
+
+void TestFrame::shouldDrawTextAfterALineSeparatorOnTheSameLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("line separator") << QString::fromUtf16(u"ab\u2028cd");
+    QTest::newRow("paragraph separator") << QString::fromUtf16(u"ab\u2029cd");
+}
+
+void TestFrame::shouldDrawTextAfterALineSeparatorOnTheSameLine()
+{
+    QFETCH(QString, text);
+    LOGFONTA record = completedRecord();
+    const auto inkBox = [&](const QString &drawn) {
+        Canvas canvas(AreaWidth, AreaHeight);
+        PaintFrame(canvas, record, runAt(100, 100, 0), drawn);
+        QRect box;
+        for (const QPoint &p : ink(canvas))
+            box |= QRect(p, QSize(1, 1));
+        return box;
+    };
+    const QRect first = inkBox(QStringLiteral("ab"));
+    const QRect whole = inkBox(text);
+    QVERIFY2(whole.right() > first.right() + 10,
+             qPrintable(QStringLiteral("%1 vs %2").arg(whole.right()).arg(first.right())));
+    QCOMPARE(whole.top(), first.top());
+    QVERIFY(whole.bottom() <= first.bottom() + 1);
 }
 
 QTEST_MAIN(TestFrame)

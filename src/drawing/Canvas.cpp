@@ -93,24 +93,27 @@ void Canvas::textOut(int x, int y, const QString &text)
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
+    // A line or paragraph separator in the text would end the line: what follows it goes on
+    // the same baseline, so the whole text is drawn as one line.
+    qreal width = 0;
+    qreal height = 0;
     layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(UnboundedLineWidth);
+        line.setPosition({width, 0});
+        width += line.naturalTextWidth();
+        height = std::max(height, line.height());
     }
-    line.setLineWidth(UnboundedLineWidth);
-    line.setPosition({0, 0});
     layout.endLayout();
 
     // Glyph outlines keep their shape at every angle, where hinted bitmaps would change weight
     // between frames. Only glyphs that can reach the picture are outlined: a long text costs
     // its layout, not a path for every glyph.
-    const qreal reach = std::hypot(std::max(std::abs(x), std::abs(m_width - x)),
-                                   std::max(std::abs(y), std::abs(m_height - y))) +
-                        GlyphReachMargin * m_font->font().pixelSize();
+    const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(m_width) - x));
+    const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(m_height) - y));
+    const qreal reach = std::hypot(dx, dy) + GlyphReachMargin * m_font->font().pixelSize();
     QPainterPath glyphs;
-    for (const QGlyphRun &run : line.glyphRuns()) {
+    for (const QGlyphRun &run : layout.glyphRuns()) {
         const QRawFont rawFont = run.rawFont();
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -124,7 +127,7 @@ void Canvas::textOut(int x, int y, const QString &text)
         painter.translate(x, y);
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
         painter.rotate(-m_font->escapement() / 10.0);
-        painter.fillRect(QRectF(0, 0, line.naturalTextWidth(), line.height()), m_brushColor);
+        painter.fillRect(QRectF(0, 0, width, height), m_brushColor);
         painter.fillPath(glyphs, DefaultTextColor);
     }
     changed();
