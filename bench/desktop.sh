@@ -48,9 +48,7 @@ f_mem=$(cut -d' ' -f2 "$WORK/floor" | median)
 
 # CPU over one whole run, and over 10 idle seconds.
 start_program
-click_at 80 18
-xdotool type --delay 20 "abc"
-sleep 0.5
+type_into_box "abc"
 before=$(cpu_ms "$APP_PID")
 click_at 300 200
 for _ in $(seq 100); do

@@ -4,10 +4,7 @@ source "$(dirname "$0")/common.sh"
 start_display
 start_program
 
-click_at 80 18
-# Typing Cyrillic makes xdotool remap the keyboard; give the program time to follow.
-sleep 0.3
-xdotool type --delay 20 "abc"
+type_into_box "abc"
 click_at 300 200
 sleep 0.6
 case "$(window_title)" in

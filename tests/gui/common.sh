@@ -103,3 +103,15 @@ area_pixels() {
 click_at() {
     xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"
 }
+
+# Types $1 into the text box as a user would, after a click that empties it. xdotool types a
+# letter the keyboard lacks by remapping a key, and the program can lose the first keys after
+# the first remap: so it types a throwaway word first, then empties the box again.
+type_into_box() {
+    click_at 80 18
+    xdotool type --delay 20 "Пр"
+    sleep 0.5
+    click_at 80 18
+    xdotool type --delay 20 "$1"
+    sleep 0.3
+}

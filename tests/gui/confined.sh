@@ -5,9 +5,7 @@ source "$(dirname "$0")/common.sh"
 start_display
 LAUNCHER="strace -f -qq -o $WORK/trace -e trace=%network,%file" start_program
 
-click_at 80 18
-xdotool type --delay 20 "abc"
-sleep 0.3
+type_into_box "abc"
 click_at 300 200
 wait_for_title "X: 300; Y: 159 | 0 градусов"
 xdotool windowactivate --sync "$WID" key alt+F4

@@ -5,12 +5,7 @@ source "$(dirname "$0")/common.sh"
 start_display
 start_program
 
-# A click empties the box; then type as a user would.
-click_at 80 18
-# Typing Cyrillic makes xdotool remap the keyboard; give the program time to follow.
-sleep 0.3
-xdotool type --delay 20 "Привет"
-sleep 0.2
+type_into_box "Привет"
 
 stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
     printf '%s %s\n' "$(date +%s%N)" "$line"
