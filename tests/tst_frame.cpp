@@ -100,6 +100,8 @@ private slots:
     void shouldWriteTheEscapementIntoTheRecordAndKeepOneFontAlive();
     void shouldCutTextOffAtTheEdge();
     void shouldDrawOnlyBackgroundAndMarkerForEmptyText();
+    void shouldDrawALongTextAsItsVisiblePart_data();
+    void shouldDrawALongTextAsItsVisiblePart();
     void shouldDrawTextAfterALineSeparatorOnTheSameLine_data();
     void shouldDrawTextAfterALineSeparatorOnTheSameLine();
 };
@@ -266,6 +268,43 @@ void TestFrame::shouldDrawOnlyBackgroundAndMarkerForEmptyText()
     for (const QPoint p : {QPoint(50, 60), QPoint(51, 60), QPoint(50, 61), QPoint(51, 61)})
         expected.setPixel(p.x(), p.y(), PivotMarkerColor);
     QCOMPARE(canvas.image(), expected.image());
+}
+
+void TestFrame::shouldDrawALongTextAsItsVisiblePart_data()
+{
+    QTest::addColumn<QPoint>("pivot");
+    QTest::addColumn<int>("escapement");
+    QTest::newRow("centre, level") << QPoint(344, 203) << 0;
+    QTest::newRow("top-left corner, along the diagonal") << QPoint(0, 0) << 3290;
+    QTest::newRow("bottom-right corner, back along the diagonal") << QPoint(687, 406) << 1490;
+    QTest::newRow("left edge, upwards") << QPoint(0, 406) << 900;
+}
+
+void TestFrame::shouldDrawALongTextAsItsVisiblePart()
+{
+    QFETCH(QPoint, pivot);
+    QFETCH(int, escapement);
+    QString longest;
+    for (int i = 0; i < 32767; ++i)
+        longest += QChar(u"Вращение text "[i % 14]);
+    // 120 characters of this face run well past the picture's diagonal from any pivot in it.
+    const QString visible = longest.left(120);
+    LOGFONTA record = completedRecord();
+    Canvas whole(AreaWidth, AreaHeight);
+    PaintFrame(whole, record, runAt(pivot.x(), pivot.y(), escapement), longest);
+    Canvas part(AreaWidth, AreaHeight);
+    PaintFrame(part, record, runAt(pivot.x(), pivot.y(), escapement), visible);
+    // Edges of the (far longer) background cell may round one step differently.
+    int differing = 0;
+    for (int y = 0; y < AreaHeight; ++y)
+        for (int x = 0; x < AreaWidth; ++x) {
+            const QRgb a = whole.image().pixel(x, y);
+            const QRgb b = part.image().pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 8;
+        }
+    QCOMPARE(differing, 0);
+    QVERIFY(ink(whole).size() > 200);
 }
 
 void TestFrame::shouldDrawTextAfterALineSeparatorOnTheSameLine_data()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,45 @@ int g_aliveFonts = 0;
 constexpr qreal UnboundedLineWidth = 1e7;
 // How far, in em, a glyph's outline may stray from its origin.
 constexpr qreal GlyphReachMargin = 4;
+// Where laying out a long left-to-right text in prefixes starts.
+constexpr qsizetype FirstPrefixLength = 256;
+
+bool hasRightToLeft(const QString &text)
+{
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Lays the whole text out on one baseline: a line or paragraph separator would end a line,
+// so what follows one is placed after it. Returns the size of the text's cell.
+QSizeF layOutOnOneBaseline(QTextLayout &layout)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    qreal width = 0;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(UnboundedLineWidth);
+        line.setPosition({width, 0});
+        width += line.naturalTextWidth();
+        height = std::max(height, line.height());
+    }
+    layout.endLayout();
+    return {width, height};
+}
 
 } // namespace
 
@@ -89,37 +129,45 @@ void Canvas::textOut(int x, int y, const QString &text)
 {
     if (!m_font)
         return;
-    QTextLayout layout(text, m_font->font(), &m_image);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    // A line or paragraph separator in the text would end the line: what follows it goes on
-    // the same baseline, so the whole text is drawn as one line.
-    qreal width = 0;
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(UnboundedLineWidth);
-        line.setPosition({width, 0});
-        width += line.naturalTextWidth();
-        height = std::max(height, line.height());
-    }
-    layout.endLayout();
-
     // Glyph outlines keep their shape at every angle, where hinted bitmaps would change weight
-    // between frames. Only glyphs that can reach the picture are outlined: a long text costs
-    // its layout, not a path for every glyph.
+    // between frames. Only glyphs that can reach the picture are outlined.
     const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(m_width) - x));
     const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(m_height) - y));
     const qreal reach = std::hypot(dx, dy) + GlyphReachMargin * m_font->font().pixelSize();
+    const bool leftToRightOnly = !hasRightToLeft(text);
+
+    // In left-to-right text only a prefix can reach the picture: a long text is laid out in
+    // growing prefixes until one runs past the reach, rather than whole.
+    std::optional<QTextLayout> layout;
+    QSizeF cell;
+    qsizetype laidOut = leftToRightOnly ? std::min(text.size(), FirstPrefixLength) : text.size();
+    for (;;) {
+        if (laidOut < text.size() && text[laidOut - 1].isHighSurrogate())
+            ++laidOut;
+        layout.emplace(text.left(laidOut), m_font->font(), &m_image);
+        cell = layOutOnOneBaseline(*layout);
+        if (laidOut >= text.size() || cell.width() > reach)
+            break;
+        laidOut = std::min(text.size(), 2 * laidOut);
+    }
+
     QPainterPath glyphs;
-    for (const QGlyphRun &run : layout.glyphRuns()) {
-        const QRawFont rawFont = run.rawFont();
-        const QList<quint32> indexes = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < indexes.size(); ++i)
-            if (std::abs(positions[i].x()) <= reach)
-                glyphs.addPath(rawFont.pathForGlyph(indexes[i]).translated(positions[i]));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (line.x() > reach)
+            break;
+        int length = line.textLength();
+        // In left-to-right text the glyphs that can be seen are the first ones of the line.
+        if (leftToRightOnly)
+            length = std::min(length, line.xToCursor(reach) - line.textStart() + 1);
+        for (const QGlyphRun &run : line.glyphRuns(line.textStart(), length)) {
+            const QRawFont rawFont = run.rawFont();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size(); ++g)
+                if (std::abs(positions[g].x()) <= reach)
+                    glyphs.addPath(rawFont.pathForGlyph(indexes[g]).translated(positions[g]));
+        }
     }
     {
         QPainter painter(&m_image);
@@ -127,7 +175,7 @@ void Canvas::textOut(int x, int y, const QString &text)
         painter.translate(x, y);
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
         painter.rotate(-m_font->escapement() / 10.0);
-        painter.fillRect(QRectF(0, 0, width, height), m_brushColor);
+        painter.fillRect(QRectF(QPointF(0, 0), cell), m_brushColor);
         painter.fillPath(glyphs, DefaultTextColor);
     }
     changed();
