@@ -62,8 +62,8 @@ idle_cpu=$(awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { printf "%.1f"
 
 awk -v ps="$p_start" -v fs="$f_start" -v pm="$p_mem" -v fm="$f_mem" -v rc="$run_cpu" -v ic="$idle_cpu" 'BEGIN {
     printf "%-28s %10s %10s %8s %8s\n", "desktop", "program", "floor", "ratio", "target"
-    printf "%-28s %10d %10d %8.2f %8s\n", "start-up to mapped (ms)", ps, fs, ps / fs, "<= 1.10"
-    printf "%-28s %10d %10d %8.2f %8s\n", "peak resident (KiB)", pm, fm, pm / fm, "<= 1.25"
+    printf "%-28s %10d %10d %8.3f %8s\n", "start-up to mapped (ms)", ps, fs, ps / fs, "<= 1.10"
+    printf "%-28s %10d %10d %8.3f %8s\n", "peak resident (KiB)", pm, fm, pm / fm, "<= 1.25"
     printf "%-28s %10.1f %10s %7.2f%% %8s\n", "CPU over one run (ms)", rc, "3700", 100 * rc / 3700, "<= 2%"
     printf "%-28s %10.1f %10s %8s %8s\n", "CPU over 10 s idle (ms)", ic, "-", "-", "< 10"
     met = (ps <= 1.1 * fs) && (pm <= 1.25 * fm) && (rc <= 0.02 * 3700) && (ic < 10)
