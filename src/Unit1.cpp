@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "FontMatch.h"
 #include "Frame.h"
 #include "TextEntry.h"
@@ -77,6 +78,7 @@ TMain::TMain(QWidget *parent)
 // that later siblings lie above earlier ones.
 void TMain::CreateComponents()
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("Main"));
     setFixedSize(ClientWidth, ClientHeight);
     setBackgroundRole(QPalette::Button);
@@ -125,6 +127,8 @@ void TMain::CreateComponents()
 
     QWidget::setTabOrder(Edit, RB1);
     QWidget::setTabOrder(RB1, RB2);
+
+    NameComponents(*this);
 }
 
 void TMain::BindEvents()

@@ -4,8 +4,6 @@
 
 #include <exception>
 
-inline constexpr char ProgramTitle[] = "Вращение текста относительно точки";
-
 // What Qt is given of the command line: the program's own name and nothing else, since Qt
 // acts on options such as -reverse, -style or -stylesheet FILE.
 class QtCommandLine {
