@@ -108,6 +108,7 @@ announced = []
 
 
 def on_name_change(event):
+    # The client library has just taken the new name into its cache from this event.
     try:
         announced.append((event.source.get_role_name(), event.source.get_name()))
     except GLib.Error:
@@ -118,9 +119,15 @@ listener = Atspi.EventListener.new(on_name_change)
 listener.register("object:property-change:accessible-name")
 
 app = None
-pump(10, lambda: (globals().__setitem__("app", application()) or app) is not None and
-     len(top_levels(app)) > 0)
-if app is None:
+
+
+def application_shown():
+    global app
+    app = application()
+    return app is not None and len(top_levels(app)) > 0
+
+
+if not pump(10, application_shown):
     sys.exit(f"FAIL: no application with process {pid} on the accessibility bus")
 print(f"{app.get_role_name()} | {app.get_name()} |")
 windows = top_levels(app)
