@@ -3,6 +3,9 @@
 # no file of its own.
 source "$(dirname "$0")/common.sh"
 start_display
+# Qt's accessibility bridge looks for a session bus, and with none set may start one through
+# dbus-launch; point it at a bus that is not there so only the program's own traffic is traced.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
 LAUNCHER="strace -f -qq -o $WORK/trace -e trace=%network,%file" start_program
 
 type_into_box "abc"
