@@ -196,6 +196,10 @@ screenshot "$WORK/after.png"
 # The last frame's text, right of and below the pivot, drawn with the fonts the package pulls in.
 ink=$(area_pixels "$WORK/after.png" 102 50 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }')
 [ "$ink" -gt 40 ] || fail "no text drawn in the last frame ($ink dark pixels)"
+# The faces the window and the drawing ask for are there, not a fallback.
+for face in LiberationMono-Regular.ttf LiberationSans-Regular.ttf; do
+    grep -q "/liberation2/$face\$" "/proc/$APP_PID/maps" || fail "the program has not loaded $face"
+done
 
 xdotool windowactivate --sync "$WID" key alt+F4
 status=""
