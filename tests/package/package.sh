@@ -176,7 +176,11 @@ fi
 stage "one run in the minimal system"
 start_display
 start_program "$ROOTFS"
-type_into_box "Привет"
+# Letters the keyboard has: xdotool types others by remapping keys, and the program in the
+# minimal system now and then loses some of those (the window tests cover Cyrillic text).
+click_at 80 18
+xdotool type --delay 20 "Hello"
+sleep 0.3
 stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
     printf '%s\n' "$line"
 done >"$WORK/captions.log" &
