@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The Debian package as a distribution would take it. Built the packager's way (no tests, no
+# Qt Test, no benchmark library); clean for lintian, desktop-file-validate and appstreamcli;
+# holding the expected files. Then installed with apt on a minimal Debian 12 made by
+# debootstrap from the archive this machine uses, and started from there for one run.
+#   package.sh SOURCE_DIR BUILD_DIR
+# The minimal system and the downloaded packages are kept in $TEXT_ROTATION_TEST_CACHE
+# (default /var/cache/text-rotation-tests), so only the first run downloads much.
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SOURCE="$1"
+PACKAGER_BUILD="$2/packager-build"
+source "$HERE/../gui/common.sh" "$HERE/in-chroot.sh"
+source "$HERE/archive.sh"
+CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+ROOTFS=""
+STARTED=$SECONDS
+
+# A minimal system is removed only once nothing is mounted inside it: the mounts are made in
+# private mount namespaces, so this holds unless something else mounted there.
+remove_rootfs() {
+    if findmnt -rn -o TARGET | grep -q -F "$1/"; then
+        echo "FAIL: $1 still has mounts; left in place" >&2
+        return 1
+    fi
+    rm -rf "$1"
+}
+
+package_cleanup() {
+    local status=$?
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        kill "${PIDS[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    if [ "$status" -ne 0 ] && [ -s "$WORK/program.log" ]; then
+        echo "--- the program's output:" >&2
+        cat "$WORK/program.log" >&2
+    fi
+    [ -n "$ROOTFS" ] && { remove_rootfs "$ROOTFS" || status=1; }
+    rm -rf "$WORK"
+    exit "$status"
+}
+trap package_cleanup EXIT
+
+stage() { printf '== %s (%d s)\n' "$1" $((SECONDS - STARTED)); }
+
+# Runs the command after -- and, if it fails, shows the end of its log and fails with $1.
+logged() {
+    local what="$1" log="$WORK/$2.log"
+    shift 3
+    "$@" >"$log" 2>&1 || {
+        tail -n 40 "$log" >&2
+        fail "$what"
+    }
+}
+
+[ "$(id -u)" -eq 0 ] || fail "needs root for debootstrap, chroot and mounts (CI runs it as root)"
+
+stage "packager's build: BUILD_TESTING=OFF, without Qt Test and the benchmark library"
+logged "configure with BUILD_TESTING=OFF failed" configure -- \
+    cmake -S "$SOURCE" -B "$PACKAGER_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+logged "build with BUILD_TESTING=OFF failed" build -- cmake --build "$PACKAGER_BUILD" --parallel "$(nproc)"
+logged "cpack failed" cpack -- cpack --config "$PACKAGER_BUILD/CPackConfig.cmake" -B "$WORK/pkg"
+debs=("$WORK"/pkg/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made ${#debs[@]} packages: ${debs[*]}"
+DEB="${debs[0]}"
+[ "$(basename "$DEB")" = "text-rotation_$(dpkg-deb -f "$DEB" Version)_$(dpkg --print-architecture).deb" ] ||
+    fail "package file name $(basename "$DEB")"
+
+stage "lintian"
+lintian --display-info --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 || {
+    cat "$WORK/lintian.log" >&2
+    fail "lintian reports errors or warnings"
+}
+grep -v '^running with root privileges' "$WORK/lintian.log" || true
+! grep -q '^[EW]: ' "$WORK/lintian.log" || fail "lintian reports errors or warnings"
+
+dpkg-deb -x "$DEB" "$WORK/tree"
+stage "desktop-file-validate"
+desktop_out=$(desktop-file-validate "$WORK/tree/usr/share/applications/text-rotation.desktop" 2>&1) ||
+    fail "desktop-file-validate: $desktop_out"
+[ -z "$desktop_out" ] || fail "desktop-file-validate: $desktop_out"
+
+stage "appstreamcli validate-tree"
+# --no-net: the screenshot's address is checked for form, not fetched.
+appstreamcli validate-tree --no-net "$WORK/tree" >"$WORK/appstream.log" 2>&1 || true
+cat "$WORK/appstream.log"
+grep -q 'text-rotation.metainfo.xml' "$WORK/appstream.log" || fail "appstreamcli found no metainfo"
+! grep -q '^ *E: ' "$WORK/appstream.log" || fail "appstreamcli reports errors"
+
+stage "dpkg -c"
+expected="-rwxr-xr-x ./usr/bin/text-rotation
+-rw-r--r-- ./usr/share/applications/text-rotation.desktop
+-rw-r--r-- ./usr/share/doc/text-rotation/changelog.gz
+-rw-r--r-- ./usr/share/doc/text-rotation/copyright
+$(for s in 16 22 24 32 48 64 128 256; do echo "-rw-r--r-- ./usr/share/icons/hicolor/${s}x$s/apps/text-rotation.png"; done)
+-rw-r--r-- ./usr/share/icons/hicolor/scalable/apps/text-rotation.svg
+-rw-r--r-- ./usr/share/man/man1/text-rotation.1.gz
+-rw-r--r-- ./usr/share/man/ru/man1/text-rotation.1.gz
+-rw-r--r-- ./usr/share/metainfo/text-rotation.metainfo.xml"
+actual=$(dpkg -c "$DEB" | awk '$1 !~ /^d/ { print $1, $6 }' | sort -k2)
+diff <(sort -k2 <<<"$expected") <(echo "$actual") >&2 || fail "the package's files differ from the expected ones"
+! dpkg -c "$DEB" | awk '{ print $2 }' | grep -v -x 'root/root' | grep -q . || fail "files not owned by root"
+file "$WORK/tree/usr/bin/text-rotation" | grep -q ', stripped' || fail "the binary is not stripped"
+
+depends=$(dpkg-deb -f "$DEB" Depends)
+recommends=$(dpkg-deb -f "$DEB" Recommends)
+echo "Depends: $depends"
+echo "Recommends: $recommends"
+# Versions from shlibdeps for the C and C++ run-time, beside what it cannot see.
+for dep in 'libc6 (>= 2.3' 'libstdc++6 (>= ' 'libgcc-s1 (>= ' 'libqt6widgets6 (>= 6.' 'qt6-qpa-plugins' \
+    'fonts-liberation2' 'qt6-translations-l10n'; do
+    grep -q -F "$dep" <<<"$depends" || fail "Depends lacks '$dep'"
+done
+for rec in qt6-wayland fonts-noto-core fonts-noto-cjk; do
+    grep -q -w -F "$rec" <<<"$recommends" || fail "Recommends lacks $rec"
+done
+
+stage "minimal Debian 12"
+[ -n "$(host_sources)" ] || fail "this machine's apt sources name no Debian 12 (bookworm) archive"
+MIRROR=$(host_sources | awk '$2 == "bookworm" { print $1; exit }')
+[ -n "$MIRROR" ] || fail "this machine's apt sources have no bookworm suite"
+wget -q -T 20 -t 2 -O /dev/null "$MIRROR/dists/bookworm/InRelease" ||
+    fail "the Debian archive $MIRROR cannot be reached; the package test needs it"
+
+mkdir -p "$CACHE/archives/partial" "$CACHE/lists/partial"
+ROOTFS="$CACHE/run.$$"
+(
+    flock -w 1500 9 || fail "$CACHE/lock stayed taken for 25 minutes"
+    # Left by a run that was killed before it could tidy up.
+    for old in "$CACHE"/run.*; do
+        [ -d "$old" ] && ! kill -0 "${old##*.}" 2>/dev/null && remove_rootfs "$old"
+    done
+    ensure_base
+) 9>"$CACHE/lock"
+
+mkdir "$ROOTFS"
+tar --numeric-owner -C "$ROOTFS" -xpf "$CACHE/base.tar"
+host_sources | sed 's/^/deb /' >"$ROOTFS/etc/apt/sources.list"
+rm -f "$ROOTFS"/etc/apt/sources.list.d/*
+cp -L /etc/resolv.conf "$ROOTFS/etc/resolv.conf"
+# This machine's apt takes Release files past their Valid-Until; so does the minimal system's.
+printf 'Acquire::Languages "none";\nAcquire::Check-Valid-Until "false";\n' >"$ROOTFS/etc/apt/apt.conf.d/90package-test"
+printf '#!/bin/sh\nexit 101\n' >"$ROOTFS/usr/sbin/policy-rc.d"
+chmod 755 "$ROOTFS/usr/sbin/policy-rc.d"
+cp "$DEB" "$ROOTFS/tmp/"
+mkdir -p -m 1777 "$ROOTFS/tmp/.X11-unix"
+mkdir -p -m 700 "$ROOTFS/tmp/runtime"
+
+# Runs a shell command in the minimal system, with the shared package cache and lists.
+in_system() {
+    unshare --mount --propagation private bash -c '
+        set -e
+        mount -t proc proc "$0/proc"
+        mount --rbind /dev "$0/dev"
+        mount --bind "$1/archives" "$0/var/cache/apt/archives"
+        mount --bind "$1/lists" "$0/var/lib/apt/lists"
+        exec chroot "$0" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+            DEBIAN_FRONTEND=noninteractive sh -c "$2"' "$ROOTFS" "$CACHE" "$1"
+}
+
+(
+    flock -w 1500 9 || fail "$CACHE/lock stayed taken for 25 minutes"
+    logged "apt-get update in the minimal system failed: the Debian archive $MIRROR cannot be reached" update -- \
+        in_system "apt-get update -q"
+    logged "apt-get install of the package in the minimal system failed" install -- \
+        in_system "cd /tmp && apt-get install -y -q --no-install-recommends ./$(basename "$DEB")"
+) 9>"$CACHE/lock"
+echo "installed with $(grep -c '^Setting up ' "$WORK/install.log") packages set up"
+in_system "dpkg-query -W -f '\${Status}' text-rotation" | grep -q 'install ok installed' ||
+    fail "text-rotation is not installed in the minimal system"
+if in_system "dpkg-query -W -f '\${Status}' qt6-wayland 2>/dev/null" | grep -q 'ok installed'; then
+    fail "a recommended package was installed"
+fi
+
+stage "one run in the minimal system"
+start_display
+start_program "$ROOTFS"
+# Letters the keyboard has: xdotool types others by remapping keys, and the program in the
+# minimal system now and then loses some of those (the window tests cover Cyrillic text).
+click_at 80 18
+xdotool type --delay 20 "Hello"
+sleep 0.3
+stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
+    printf '%s\n' "$line"
+done >"$WORK/captions.log" &
+PIDS+=($!)
+sleep 0.3
+# Pivot (100, 50) of the drawing area is client (100, 91).
+click_at 100 91
+for _ in $(seq 80); do
+    grep -q '| 0 градусов' "$WORK/captions.log" && break
+    sleep 0.1
+done
+sleep 0.3
+grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
+diff <(for d in $(seq 360 -10 0); do echo "X: 100; Y: 50 | $d градусов"; done) "$WORK/titles" >&2 ||
+    fail "captions differ from the 37 of a clockwise run"
+screenshot "$WORK/after.png"
+# The last frame's text, right of and below the pivot, drawn with the fonts the package pulls in.
+ink=$(area_pixels "$WORK/after.png" 102 50 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }')
+[ "$ink" -gt 40 ] || fail "no text drawn in the last frame ($ink dark pixels)"
+# The faces the window and the drawing ask for are there, not a fallback.
+for face in LiberationMono-Regular.ttf LiberationSans-Regular.ttf; do
+    grep -q "/liberation2/$face\$" "/proc/$APP_PID/maps" || fail "the program has not loaded $face"
+done
+
+xdotool windowactivate --sync "$WID" key alt+F4
+status=""
+for _ in $(seq 100); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+        wait "$APP_PID" && status=0 || status=$?
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$status" ] || fail "still running 5 s after close"
+[ "$status" = 0 ] || fail "exit code $status after close"
+stage "done"
+echo "package: ok"
