@@ -67,6 +67,7 @@ extern TRotationRun RotationRun;
 extern std::unique_ptr<LOGFONTA> RotatedFont; // zero-filled when made; released at close
 extern TMain *Main;
 
+inline constexpr char ProgramTitle[] = "Вращение текста относительно точки";
 inline constexpr char RotatedFaceName[] = "Courier New Cyr";
 inline constexpr int RotatedFontWeight = 400;
 inline constexpr char WindowFaceName[] = "MS Sans Serif";
