@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "FixedSizeGuard.h"
 #include "QtTranslations.h"
 #include "Unit1.h"
 
@@ -17,23 +18,30 @@ QtCommandLine::QtCommandLine(int, char **)
     m_argv[1] = nullptr;
 }
 
-bool TUntitledWindowTitle::eventFilter(QObject *watched, QEvent *event)
+bool TTopLevelWindows::eventFilter(QObject *watched, QEvent *event)
 {
     // A widget is shown before its native window: the title is there from the start.
-    if (event->type() == QEvent::Show) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog) &&
-            widget->windowTitle().isEmpty() && widget->windowHandle() &&
-            widget->windowHandle()->title().isEmpty())
-            widget->windowHandle()->setTitle(QString::fromUtf8(ProgramTitle));
-    }
+    if (event->type() != QEvent::Show)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog))
+        return false;
+    QWindow *window = widget->windowHandle();
+    if (!window)
+        return false;
+    if (widget->windowTitle().isEmpty() && window->title().isEmpty())
+        window->setTitle(QString::fromUtf8(ProgramTitle));
+    if (QGuiApplication::platformName().startsWith(u"wayland") &&
+        window->minimumSize() == window->maximumSize() &&
+        !window->findChild<TFixedSizeGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        new TFixedSizeGuard(window);
     return false;
 }
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
-    installEventFilter(&m_untitled);
+    installEventFilter(&m_topLevels);
     InstallQtRussian(m_qtRussian,
                      QtTranslationsDirectory()); // without them, Qt's texts stay English
 }

@@ -23,9 +23,10 @@ private:
     char *m_argv[2];
 };
 
-// Gives every window and dialog without a caption the program's title in its title bar, as
-// the system shows the program; the caption itself stays empty.
-class TUntitledWindowTitle : public QObject {
+// Looks after every window and dialog as it is shown: without a caption it shows the program's
+// title in its title bar, as the system shows the program (the caption itself stays empty);
+// on Wayland a fixed size stays fixed.
+class TTopLevelWindows : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
@@ -46,7 +47,7 @@ public:
 private:
     std::exception_ptr m_pending;
     QTranslator m_qtRussian;
-    TUntitledWindowTitle m_untitled;
+    TTopLevelWindows m_topLevels;
 };
 
 /* Shows `message` in the standard error box. */

@@ -26,6 +26,21 @@ AREA_X=$((x - 1))
 AREA_Y=$((y - 1))
 at() { xdotool mousemove --window "$OUTPUT" $((AREA_X + $1)) $((AREA_Y + $2)) "${@:3}"; }
 
+# Qt's title bar offers to maximise: the window stays as it is, fixed, and goes on.
+geometry_before=$(grep -oE 'set_window_geometry\([^)]*\)' "$WORK/program.err" | tail -n 1)
+at 651 -56 click 1
+for _ in $(seq 100); do
+    grep -q 'unset_maximized()' "$WORK/program.err" && break
+    sleep 0.05
+done
+grep -q ' -> xdg_toplevel@[0-9]*\.set_maximized()' "$WORK/program.err" || fail "the maximise button was not pressed"
+sleep 1
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after maximise: $(console_output | head -n 3)"
+[ "$(grep -oE 'set_window_geometry\([^)]*\)' "$WORK/program.err" | tail -n 1)" = "$geometry_before" ] ||
+    fail "not back to $geometry_before"
+[ "$(toplevel_requests | grep -oE 'set_max_size\([^)]*\)' | tail -n 1)" = "set_max_size(688, 468)" ] ||
+    fail "not fixed again: $(toplevel_requests | grep _size | tail -n 2)"
+
 # Click the text box (it empties), type, press the area at (100, 50).
 at 80 -23 click 1
 sleep 0.3
