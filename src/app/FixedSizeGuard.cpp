@@ -28,6 +28,8 @@ void TFixedSizeGuard::StateChanged(Qt::WindowState state)
         m_released = true;
         m_window->setMaximumSize(QSize(Unbounded, Unbounded));
         m_giveUp.start();
+    } else if (state == Qt::WindowNoState && m_released && m_window->size() == m_fixed) {
+        Refix();
     }
 }
 
