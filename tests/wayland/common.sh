@@ -61,7 +61,8 @@ panel-position=none
 background-color=0xff203040
 INI
     local options=(--config="$WORK/weston.ini" --socket="$SOCKET" --backend="$backend-backend.so")
-    [ "$backend" = x11 ] && options+=(--width=1024 --height=768 --output-count=1)
+    # The CPU renderer: no GL driver needed.
+    [ "$backend" = x11 ] && options+=(--use-pixman --width=1024 --height=768 --output-count=1)
     DISPLAY="${X_DISPLAY:-}" weston "${options[@]}" >"$WORK/weston.log" 2>&1 &
     PIDS+=($!)
     for _ in $(seq 200); do
