@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.sh"
 PROGRAM=$(realpath "$PROGRAM")
 cd "$WORK"
-ulimit -c unlimited # a crash would leave its core here, where the kernel's pattern allows
+ulimit -c unlimited 2>/dev/null || true # a crash would leave its core here, where allowed
 
 # Runs the program with the environment $@; checks exit status 1 and the one line $want.
 expect_line() {
