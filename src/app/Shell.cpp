@@ -42,8 +42,8 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     installEventFilter(&m_topLevels);
-    InstallQtRussian(m_qtRussian,
-                     QtTranslationsDirectory()); // without them, Qt's texts stay English
+    // Without the translations Qt's own texts stay English, and the program starts all the same.
+    InstallQtRussian(m_qtRussian, QtTranslationsDirectory());
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
