@@ -79,6 +79,17 @@ done
 grep -qE 'xdg_toplevel@[0-9]+\.destroy\(\)' "$WORK/program.err" || fail "the About box did not close"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
 
+# The close button of Qt's title bar ends the program with status 0.
+at 673 -56 click 1
+for _ in $(seq 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end on close"
+status=0
+wait "$APP_PID" || status=$?
+[ "$status" = 0 ] || fail "exit status $status after close"
+
 console=$(console_output)
 [ -z "$console" ] || fail "printed on the console: $console"
 echo "run: ok"
