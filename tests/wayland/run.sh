@@ -14,16 +14,21 @@ wait_for_request 'wl_surface@[0-9]+\.attach\('
 sleep 1
 
 # The compositor places the window where it likes: find the drawing area, whose white inside
-# (686 x 405, within a one-pixel outline) is the one white region of that size.
-xdotool mousemove --window "$OUTPUT" 1 1
-sleep 0.3
-import -window "$OUTPUT" "$WORK/shot.png"
-inside=$(convert "$WORK/shot.png" -fill black +opaque white -define connected-components:verbose=true \
-    -connected-components 4 null: | grep -oE -m 1 ' 686x405\+[0-9]+\+[0-9]+ .*srgb\(255,255,255\)' || true)
-[ -n "$inside" ] || fail "no blank drawing area on the compositor's output"
-read -r x y <<<"$(sed -E 's/^ 686x405\+([0-9]+)\+([0-9]+) .*/\1 \2/' <<<"$inside")"
-AREA_X=$((x - 1))
-AREA_Y=$((y - 1))
+# (686 x 405, within a one-pixel outline) is the one white region of that size. Sets AREA_X
+# and AREA_Y, its origin on the compositor's output.
+find_area() {
+    xdotool mousemove --window "$OUTPUT" 1 1
+    sleep 0.3
+    import -window "$OUTPUT" "$WORK/shot.png"
+    local inside x y
+    inside=$(convert "$WORK/shot.png" -fill black +opaque white -define connected-components:verbose=true \
+        -connected-components 4 null: | grep -oE -m 1 ' 686x405\+[0-9]+\+[0-9]+ .*srgb\(255,255,255\)' || true)
+    [ -n "$inside" ] || fail "no blank drawing area on the compositor's output"
+    read -r x y <<<"$(sed -E 's/^ 686x405\+([0-9]+)\+([0-9]+) .*/\1 \2/' <<<"$inside")"
+    AREA_X=$((x - 1))
+    AREA_Y=$((y - 1))
+}
+find_area
 at() { xdotool mousemove --window "$OUTPUT" $((AREA_X + $1)) $((AREA_Y + $2)) "${@:3}"; }
 
 # Qt's title bar offers to maximise: the window stays as it is, fixed, and goes on.
@@ -40,6 +45,7 @@ kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after maximise: $(cons
     fail "not back to $geometry_before"
 [ "$(toplevel_requests | grep -oE 'set_max_size\([^)]*\)' | tail -n 1)" = "set_max_size(688, 468)" ] ||
     fail "not fixed again: $(toplevel_requests | grep _size | tail -n 2)"
+find_area # the compositor may put it back a pixel off
 
 # Click the text box (it empties), type, press the area at (100, 50).
 at 80 -23 click 1
