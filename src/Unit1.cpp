@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -84,7 +85,8 @@ void TMain::CreateComponents()
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(windowFont());
-    if (const QScreen *s = screen())
+    // A Wayland client cannot place itself.
+    if (const QScreen *s = screen(); s && !QGuiApplication::platformName().startsWith(u"wayland"))
         move(s->availableGeometry().center() - rect().center());
 
     Image = make<DrawingArea>(this, "Image", 0, 41, 688, 407);

@@ -4,9 +4,17 @@
 #include "WindowTesting.h"
 
 #include <QAbstractButton>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
+#include <QWindow>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 #include <stdexcept>
 
@@ -26,6 +34,8 @@ private slots:
             RotatedFont = std::make_unique<LOGFONTA>();
     }
     void shouldIgnoreTheCommandLine();
+    void shouldShowQtsOwnTextsInRussian();
+    void shouldTitleUntitledWindowsWithTheProgramsTitle();
     void shouldExitWithZeroWhenTheWindowCloses();
     void shouldEndAtOnceWhenClosedDuringARun();
     void shouldShowAnEscapingExceptionAndExitWithOne_data();
@@ -43,18 +53,87 @@ void TestShell::shouldIgnoreTheCommandLine()
     QCOMPARE(m_application.styleSheet(), QString());
 }
 
+static bool isCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+void TestShell::shouldShowQtsOwnTextsInRussian()
+{
+    // main() below made the application as the program does, whatever the locale of the test.
+    QLineEdit edit;
+    edit.setText(QStringLiteral("abc"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    QVERIFY(!texts.isEmpty());
+    for (const QString &text : texts)
+        QVERIFY2(isCyrillic(text), qPrintable(texts.join(u'|')));
+
+    QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("текст"),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QVERIFY(isCyrillic(box.button(QMessageBox::Cancel)->text()));
+    // Qt's Russian catalogue keeps "OK" in Latin letters: the button shows that entry.
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral("qtbase_ru.qm"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    const QString ok = catalogue.translate("QPlatformTheme", "OK");
+    QVERIFY(!ok.isNull());
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), ok);
+}
+
+void TestShell::shouldTitleUntitledWindowsWithTheProgramsTitle()
+{
+    const QString programTitle = QString::fromUtf8(ProgramTitle);
+    QString shownUntitled;
+    QString boxShown;
+    QString boxCaption = QStringLiteral("unset");
+    QString shownAfterFrame;
+    QTimer::singleShot(100, [&] {
+        shownUntitled = Main->windowTitle().isEmpty() ? Main->windowHandle()->title() : QString();
+        QTimer::singleShot(100, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            boxShown = box->windowHandle()->title();
+            boxCaption = box->windowTitle();
+            box->button(QMessageBox::Ok)->click();
+            Main->Edit->setText(QStringLiteral("Привет"));
+            Main->ImageMouseDown(Qt::LeftButton, {}, 100, 50);
+            QTimer::singleShot(150, [&] {
+                shownAfterFrame = Main->windowHandle()->title();
+                Main->close();
+            });
+        });
+        Main->LabelClick();
+    });
+    QCOMPARE(RunProgram(m_application), 0);
+    QCOMPARE(shownUntitled, programTitle);
+    QCOMPARE(boxShown, programTitle);
+    QCOMPARE(boxCaption, QString());
+    QCOMPARE(shownAfterFrame, QStringLiteral("X: 100; Y: 50 | 360 градусов"));
+}
+
 void TestShell::shouldExitWithZeroWhenTheWindowCloses()
 {
-    QString title;
+    QString name;
+    QString desktopName;
     bool caption = false;
     QTimer::singleShot(100, [&] {
         QVERIFY(Main);
-        title = QApplication::applicationName();
+        name = QApplication::applicationName();
+        desktopName = QGuiApplication::desktopFileName();
         caption = Main->windowTitle().isEmpty() && Main->isVisible();
         Main->close();
     });
     QCOMPARE(RunProgram(m_application), 0);
-    QCOMPARE(title, QStringLiteral("Вращение текста относительно точки"));
+    QCOMPARE(name, QStringLiteral("text-rotation"));
+    QCOMPARE(desktopName, QStringLiteral("text-rotation"));
+    QVERIFY(QGuiApplication::applicationDisplayName() ==
+            name); // none set: nothing is appended to titles
     QVERIFY(caption);
     QVERIFY(!Main);
     QVERIFY(!RotatedFont);

@@ -1,19 +1,49 @@
 #include "Shell.h"
 
+#include "FixedSizeGuard.h"
+#include "QtTranslations.h"
 #include "Unit1.h"
 
 #include <QMessageBox>
+#include <QWindow>
 
-QtCommandLine::QtCommandLine(int argc, char **argv)
+#include <algorithm>
+#include <iterator>
+
+QtCommandLine::QtCommandLine(int, char **)
 {
-    static char fallbackName[] = "text-rotation";
-    m_argv[0] = argc > 0 && argv[0] ? argv[0] : fallbackName;
+    static char name[sizeof ProgramName];
+    std::copy(std::begin(ProgramName), std::end(ProgramName), name);
+    m_argv[0] = name;
     m_argv[1] = nullptr;
+}
+
+bool TTopLevelWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    // A widget is shown before its native window: the title is there from the start.
+    if (event->type() != QEvent::Show)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog))
+        return false;
+    QWindow *window = widget->windowHandle();
+    if (!window)
+        return false;
+    if (widget->windowTitle().isEmpty() && window->title().isEmpty())
+        window->setTitle(QString::fromUtf8(ProgramTitle));
+    if (QGuiApplication::platformName().startsWith(u"wayland") &&
+        window->minimumSize() == window->maximumSize() &&
+        !window->findChild<TFixedSizeGuard *>(QString(), Qt::FindDirectChildrenOnly))
+        new TFixedSizeGuard(window);
+    return false;
 }
 
 TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    installEventFilter(&m_topLevels);
+    // Without the translations Qt's own texts stay English, and the program starts all the same.
+    InstallQtRussian(m_qtRussian, QtTranslationsDirectory());
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
@@ -43,10 +73,9 @@ void ShowException(const QString &message)
 int RunProgram(TApplication &application)
 {
     try {
-        // The program's name is what the desktop shows for it and for a window still untitled;
-        // the display name would be appended to every window title.
-        TApplication::setApplicationName(QString::fromUtf8(ProgramTitle));
-        TApplication::setDesktopFileName(QStringLiteral("text-rotation"));
+        // No display name: Qt would append it to every window title.
+        TApplication::setApplicationName(QLatin1String(ProgramName));
+        TApplication::setDesktopFileName(QLatin1String(ProgramName));
         TApplication::setWindowIcon(QIcon(QStringLiteral(":/text-rotation.png")));
         TMain form;
         Main = &form;

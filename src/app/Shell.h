@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 
-// What Qt is given of the command line: the program's own name and nothing else, since Qt
-// acts on options such as -reverse, -style or -stylesheet FILE.
+// The program's one name for the system: the desktop entry, the icon, the Wayland app_id and
+// both halves of the X window class.
+inline constexpr char ProgramName[] = "text-rotation";
+
+// What Qt is given of the command line: the program's name and nothing else, since Qt acts on
+// options such as -reverse, -style or -stylesheet FILE. The name is the program's own rather
+// than argv[0], which Qt would make the instance half of the X window class.
 class QtCommandLine {
 public:
     QtCommandLine(int argc, char **argv);
@@ -17,8 +23,17 @@ private:
     char *m_argv[2];
 };
 
-// The application object. Exceptions must not cross Qt's event loop: one that escapes an
-// event handler is kept, the loop is ended, and RunProgram rethrows it outside the loop.
+// Looks after every window and dialog as it is shown: without a caption it shows the program's
+// title in its title bar, as the system shows the program (the caption itself stays empty);
+// on Wayland a fixed size stays fixed.
+class TTopLevelWindows : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The application object, speaking Russian in Qt's own texts where the translations are
+// installed. Exceptions must not cross Qt's event loop: one that escapes an event handler is
+// kept, the loop is ended, and RunProgram rethrows it outside the loop.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
@@ -31,6 +46,8 @@ public:
 
 private:
     std::exception_ptr m_pending;
+    QTranslator m_qtRussian;
+    TTopLevelWindows m_topLevels;
 };
 
 /* Shows `message` in the standard error box. */

@@ -1,7 +1,10 @@
 #include "Shell.h"
+#include "WindowSystem.h"
 
 int main(int argc, char **argv)
 {
+    if (!PrepareWindowSystem())
+        return 1;
     QtCommandLine commandLine(argc, argv);
     TApplication application(commandLine.argc(), commandLine.argv());
     return RunProgram(application);

@@ -3,7 +3,9 @@
 # its command line says.
 source "$(dirname "$0")/common.sh"
 start_display
-start_program -reverse -stylesheet "$WORK/absent.qss" -platform offscreen
+ln -s "$PROGRAM" "$WORK/another-name"
+PROGRAM="$WORK/another-name" RESOURCE_NAME=other start_program -reverse -stylesheet "$WORK/absent.qss" \
+    -platform offscreen -name other
 
 geometry=$(xwininfo -id "$WID")
 width=$(awk '/^  Width:/ { print $2 }' <<<"$geometry")
@@ -20,6 +22,12 @@ grep -qE '^_NET_WM_ICON = 32, 32,' <<<"$icon" || fail "no 32 x 32 icon: ${icon:0
 # Untitled, the window is named after the program.
 title=$(window_title)
 [ "$title" = "Вращение текста относительно точки" ] || fail "title '$title'"
+
+# One plain name for the window system: both halves of the class, whatever argv[0] and
+# RESOURCE_NAME said.
+class=$(window_property WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "text-rotation", "text-rotation"' ] || fail "class: $class"
+xdotool search --class '^text-rotation$' | grep -qx "$WID" || fail "xdotool search --class finds no window"
 
 # openbox offers no maximise for it: the frame's allowed actions leave it out.
 actions=$(window_property _NET_WM_ALLOWED_ACTIONS)

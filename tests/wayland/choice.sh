@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Which window system the program asks for, seen from outside: a window mapped on the X
+# display, or Wayland protocol traffic.
+#   only DISPLAY -> X11; only WAYLAND_DISPLAY -> Wayland; both -> X11 (XWayland on a Wayland
+#   desktop); both with QT_QPA_PLATFORM=wayland -> Wayland.
+source "$(dirname "$0")/common.sh"
+start_xvfb
+start_weston headless
+
+# Starts the program with the environment $@, waits until it shows itself on one of the two,
+# and prints "x11" or "wayland".
+chosen() {
+    start_program "$@"
+    local x_window="" wayland=""
+    for _ in $(seq 200); do
+        x_window=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
+        grep -qE 'xdg_toplevel@[0-9]+\.set_app_id\(' "$WORK/program.err" && wayland=yes
+        [ -n "$x_window" ] || [ -n "$wayland" ] && break
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    sleep 0.5 # time for the other one to show, if it would
+    x_window=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
+    grep -qE 'xdg_toplevel@[0-9]+\.set_app_id\(' "$WORK/program.err" && wayland=yes
+    local console
+    console=$(console_output)
+    [ -z "$console" ] || fail "printed on the console with $*: $console"
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    if [ -n "$x_window" ] && [ -z "$wayland" ]; then
+        # On X11 no Wayland connection is made at all.
+        grep -q 'wl_display' "$WORK/program.err" && fail "X11 chosen, yet Wayland traffic with $*"
+        echo x11
+    elif [ -n "$wayland" ] && [ -z "$x_window" ]; then
+        echo wayland
+    else
+        fail "with $*: X window '${x_window}', Wayland '${wayland}'"
+    fi
+}
+
+check() {
+    local want="$1" name="$2"
+    shift 2
+    local got
+    got=$(chosen "$@")
+    echo "$name: $got"
+    [ "$got" = "$want" ] || fail "$name: $got, not $want"
+}
+
+check x11 "only DISPLAY" DISPLAY="$X_DISPLAY"
+check wayland "only WAYLAND_DISPLAY" WAYLAND_DISPLAY="$SOCKET"
+check x11 "both" DISPLAY="$X_DISPLAY" WAYLAND_DISPLAY="$SOCKET"
+check wayland "both with QT_QPA_PLATFORM=wayland" DISPLAY="$X_DISPLAY" WAYLAND_DISPLAY="$SOCKET" QT_QPA_PLATFORM=wayland
+check wayland "both, the X display unreachable" DISPLAY=":$(free_display_number)" WAYLAND_DISPLAY="$SOCKET"
+echo "choice: ok"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# On Wayland a press on the drawing area turns the text through all 37 frames, each titled
+# with its caption; the About box opens and closes; nothing is printed on the console. The
+# compositor runs nested in the test's own Xvfb, so that xdotool can press and type on its
+# output window.
+source "$(dirname "$0")/common.sh"
+start_xvfb
+start_weston x11
+export DISPLAY="$X_DISPLAY" # for xdotool and import only: the program gets no DISPLAY
+OUTPUT=$(xdotool search --onlyvisible --class '^Weston Compositor$' | head -n 1 || true)
+[ -n "$OUTPUT" ] || fail "no weston output window"
+start_program -u DISPLAY WAYLAND_DISPLAY="$SOCKET"
+wait_for_request 'wl_surface@[0-9]+\.attach\('
+sleep 1
+
+# The compositor places the window where it likes: find the drawing area, whose white inside
+# (686 x 405, within a one-pixel outline) is the one white region of that size. Sets AREA_X
+# and AREA_Y, its origin on the compositor's output.
+find_area() {
+    xdotool mousemove --window "$OUTPUT" 1 1
+    sleep 0.3
+    import -window "$OUTPUT" "$WORK/shot.png"
+    local inside x y
+    inside=$(convert "$WORK/shot.png" -fill black +opaque white -define connected-components:verbose=true \
+        -connected-components 4 null: | grep -oE -m 1 ' 686x405\+[0-9]+\+[0-9]+ .*srgb\(255,255,255\)' || true)
+    [ -n "$inside" ] || fail "no blank drawing area on the compositor's output"
+    read -r x y <<<"$(sed -E 's/^ 686x405\+([0-9]+)\+([0-9]+) .*/\1 \2/' <<<"$inside")"
+    AREA_X=$((x - 1))
+    AREA_Y=$((y - 1))
+}
+find_area
+at() { xdotool mousemove --window "$OUTPUT" $((AREA_X + $1)) $((AREA_Y + $2)) "${@:3}"; }
+
+# Qt's title bar offers to maximise: the window stays as it is, fixed, and goes on.
+geometry_before=$(grep -oE 'set_window_geometry\([^)]*\)' "$WORK/program.err" | tail -n 1)
+at 651 -56 click 1
+for _ in $(seq 100); do
+    grep -q 'unset_maximized()' "$WORK/program.err" && break
+    sleep 0.05
+done
+grep -q ' -> xdg_toplevel@[0-9]*\.set_maximized()' "$WORK/program.err" || fail "the maximise button was not pressed"
+sleep 1
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after maximise: $(console_output | head -n 3)"
+[ "$(grep -oE 'set_window_geometry\([^)]*\)' "$WORK/program.err" | tail -n 1)" = "$geometry_before" ] ||
+    fail "not back to $geometry_before"
+[ "$(toplevel_requests | grep -oE 'set_max_size\([^)]*\)' | tail -n 1)" = "set_max_size(688, 468)" ] ||
+    fail "not fixed again: $(toplevel_requests | grep _size | tail -n 2)"
+find_area # the compositor may put it back a pixel off
+
+# Click the text box (it empties), type, press the area at (100, 50).
+at 80 -23 click 1
+sleep 0.3
+xdotool type --delay 30 "abc"
+sleep 0.3
+at 100 50 click 1
+press_time=$(date +%s.%N)
+for _ in $(seq 100); do
+    [ "$(grep -c 'set_title("X: ' "$WORK/program.err")" -ge 37 ] && break
+    sleep 0.1
+done
+end_time=$(date +%s.%N)
+
+titles=$(toplevel_requests | sed -n 's/^xdg_toplevel@[0-9]*\.set_title("\(X: .*\)")$/\1/p')
+expected=$(for ((angle = 360; angle >= 0; angle -= 10)); do echo "X: 100; Y: 50 | $angle градусов"; done)
+[ "$titles" = "$expected" ] || fail "captions of the run: $(head -n 3 <<<"$titles") ... ($(wc -l <<<"$titles") of them)"
+awk -v a="$press_time" -v b="$end_time" 'BEGIN { exit !(b - a < 6) }' || fail "the run took too long"
+echo "37 captions, from '$(head -n 1 <<<"$titles")' to '$(tail -n 1 <<<"$titles")'"
+
+# The About box: a second toplevel, titled from the start; Enter closes it.
+toplevels_before=$(grep -c 'get_toplevel(' "$WORK/program.err")
+at 650 -17 click 1
+for _ in $(seq 100); do
+    [ "$(grep -c 'get_toplevel(' "$WORK/program.err")" -gt "$toplevels_before" ] && break
+    sleep 0.05
+done
+[ "$(grep -c 'get_toplevel(' "$WORK/program.err")" -gt "$toplevels_before" ] || fail "no About box"
+sleep 0.5
+[ "$(grep -c 'xdg_toplevel@[0-9]*\.set_title("Вращение текста относительно точки")' "$WORK/program.err")" = 2 ] ||
+    fail "the About box is not titled with the program's title"
+xdotool key Return
+for _ in $(seq 100); do
+    grep -qE 'xdg_toplevel@[0-9]+\.destroy\(\)' "$WORK/program.err" && break
+    sleep 0.05
+done
+grep -qE 'xdg_toplevel@[0-9]+\.destroy\(\)' "$WORK/program.err" || fail "the About box did not close"
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
+
+# The close button of Qt's title bar ends the program with status 0.
+at 673 -56 click 1
+for _ in $(seq 100); do
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end on close"
+status=0
+wait "$APP_PID" || status=$?
+[ "$status" = 0 ] || fail "exit status $status after close"
+
+console=$(console_output)
+[ -z "$console" ] || fail "printed on the console: $console"
+echo "run: ok"
