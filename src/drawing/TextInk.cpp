@@ -272,8 +272,7 @@ void collectGlyphs(const QTextLayout &layout, QStringView laidOut, qreal reach, 
         // A separator alone has no glyph.
         if (lineText.size() == 1 && isSeparator(lineText[0]))
             continue;
-        if (skipRepeatedLines &&
-            !done.insert({lineText, line.x(), line.ascent(), before}).second)
+        if (skipRepeatedLines && !done.insert({lineText, line.x(), line.ascent(), before}).second)
             continue;
         QPointF offset;
         if (lineShift && lineShift->first == i)
@@ -392,12 +391,11 @@ public:
                 known.insert(codePointAt(laidOut, i));
         std::vector<std::pair<qsizetype, qsizetype>> restOfLine{{last.start, cut.from},
                                                                 {cut.to, last.end}};
-        const Metrics lineRest =
-            measureCharacters(newCharacters(m_text, restOfLine, known), m_font, m_device,
-                              m_rightToLeft);
-        const Metrics after = measureCharacters(
-            newCharacters(m_text, {{last.end, m_text.size()}}, known), m_font, m_device,
-            m_rightToLeft);
+        const Metrics lineRest = measureCharacters(newCharacters(m_text, restOfLine, known), m_font,
+                                                   m_device, m_rightToLeft);
+        const Metrics after =
+            measureCharacters(newCharacters(m_text, {{last.end, m_text.size()}}, known), m_font,
+                              m_device, m_rightToLeft);
 
         std::optional<std::pair<int, qreal>> shift;
         int lastIndex = -1;
@@ -460,8 +458,8 @@ private:
 
         // Which end of the line lies leftmost, and where the line may be cut.
         const bool prefix = !m_rightToLeft;
-        const bool anywhere = m_rightToLeft ? !strongLeft && !opensLeftToRight
-                                            : !strongRight && !opensRightToLeft;
+        const bool anywhere =
+            m_rightToLeft ? !strongLeft && !opensLeftToRight : !strongRight && !opensRightToLeft;
         if (!anywhere && explicitControls)
             return whole;
         for (qsizetype length = FirstWindow; length < contentEnd - line.start; length *= 2) {
@@ -527,7 +525,8 @@ private:
             for (qsizetype kept = probe; head + (2 * kept) * unit <= end; kept *= 2) {
                 qreal keptWidth = 0;
                 qreal probedWidth = 0;
-                const GlyphSet keptGlyphs = glyphsOf(start, head + kept * unit, &keptWidth, nullptr);
+                const GlyphSet keptGlyphs =
+                    glyphsOf(start, head + kept * unit, &keptWidth, nullptr);
                 const GlyphSet probed =
                     glyphsOf(start, head + 2 * kept * unit, &probedWidth, &keptGlyphs);
                 if (keptGlyphs == probed && keptWidth == probedWidth)
