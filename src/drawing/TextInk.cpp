@@ -282,41 +282,62 @@ void collectGlyphs(const QTextLayout &layout, QStringView laidOut, qreal reach, 
     }
 }
 
-// Ascent and descent of the fonts the characters of `characters` take, and the height of the
-// line they would make.
+// Ascent and descent of the fonts some characters take, and the height of the line they make.
 struct Metrics {
     qreal ascent = 0;
     qreal descent = 0;
     qreal height = 0;
 };
 
-Metrics measureCharacters(const QString &characters, const QFont &font, QPaintDevice *device,
-                          bool rightToLeft)
-{
-    if (characters.isEmpty())
-        return {};
-    QTextLayout layout(characters, font, device);
-    layOutOnOneBaseline(layout, rightToLeft);
-    const QTextLine line = layout.lineAt(0);
-    return {line.ascent(), line.descent(), line.height()};
-}
+// Characters measured a batch at a time, at most this many batches.
+constexpr qsizetype MeasuredBatch = 64;
+constexpr int MostMeasuredBatches = 8;
 
-// The characters of `ranges` of `text` that `known` does not hold, each once.
-QString newCharacters(QStringView text, const std::vector<std::pair<qsizetype, qsizetype>> &ranges,
-                      QSet<char32_t> &known)
+// The metrics of the fonts that the characters of `ranges` of `text` take, leaving out those
+// in `known`. A character that one of `fonts` can draw is taken to be drawn by it (Qt takes the
+// first font of its fallback list that can): only the others are laid out, and the fonts they
+// take join `fonts`. A text with more characters than that in fonts not yet met is measured
+// by the first of them.
+Metrics measureLeftOut(QStringView text, const std::vector<std::pair<qsizetype, qsizetype>> &ranges,
+                       QSet<char32_t> &known, QList<QRawFont> &fonts, const QFont &font,
+                       QPaintDevice *device, bool rightToLeft)
 {
-    QString characters;
+    Metrics metrics;
+    QString pending;
+    int batches = 0;
+    const auto measurePending = [&] {
+        if (pending.isEmpty())
+            return;
+        QTextLayout layout(pending, font, device);
+        layOutOnOneBaseline(layout, rightToLeft);
+        const QTextLine line = layout.lineAt(0);
+        metrics.ascent = std::max(metrics.ascent, line.ascent());
+        metrics.descent = std::max(metrics.descent, line.descent());
+        metrics.height = std::max(metrics.height, line.height());
+        for (const QGlyphRun &run : line.glyphRuns())
+            if (!fonts.contains(run.rawFont()))
+                fonts << run.rawFont();
+        pending.clear();
+        ++batches;
+    };
     for (const auto &[from, to] : ranges)
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = from; i < to && batches < MostMeasuredBatches; ++i) {
             if (text[i].isLowSurrogate() && i > from)
                 continue;
             const char32_t c = codePointAt(text, i);
             if (isSeparator(text[i]) || known.contains(c))
                 continue;
             known.insert(c);
-            characters += QString::fromUcs4(&c, 1);
+            if (std::any_of(fonts.begin(), fonts.end(),
+                            [c](const QRawFont &f) { return f.supportsCharacter(c); }))
+                continue;
+            pending += QString::fromUcs4(&c, 1);
+            if (pending.size() >= MeasuredBatch)
+                measurePending();
         }
-    return characters;
+    if (batches < MostMeasuredBatches)
+        measurePending();
+    return metrics;
 }
 
 class ReachableLayout {
@@ -385,23 +406,27 @@ public:
 
         // The fonts of what was left out: of the last line's rest, which sets that line's
         // baseline and height, and of the lines after it, which only add to the cell's height.
+        int lastIndex = -1;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            if (layout.lineAt(i).textStart() <= lastStart)
+                lastIndex = i;
+        QList<QRawFont> fonts;
+        if (cut.kind != Cut::Whole || last.end < m_text.size())
+            for (const QGlyphRun &run : layout.lineAt(lastIndex).glyphRuns())
+                if (!fonts.contains(run.rawFont()))
+                    fonts << run.rawFont();
         QSet<char32_t> known;
         for (qsizetype i = 0; i < laidOut.size(); ++i)
             if (!laidOut[i].isLowSurrogate())
                 known.insert(codePointAt(laidOut, i));
         std::vector<std::pair<qsizetype, qsizetype>> restOfLine{{last.start, cut.from},
                                                                 {cut.to, last.end}};
-        const Metrics lineRest = measureCharacters(newCharacters(m_text, restOfLine, known), m_font,
-                                                   m_device, m_rightToLeft);
-        const Metrics after =
-            measureCharacters(newCharacters(m_text, {{last.end, m_text.size()}}, known), m_font,
-                              m_device, m_rightToLeft);
+        const Metrics lineRest =
+            measureLeftOut(m_text, restOfLine, known, fonts, m_font, m_device, m_rightToLeft);
+        const Metrics after = measureLeftOut(m_text, {{last.end, m_text.size()}}, known, fonts,
+                                             m_font, m_device, m_rightToLeft);
 
         std::optional<std::pair<int, qreal>> shift;
-        int lastIndex = -1;
-        for (int i = 0; i < layout.lineCount(); ++i)
-            if (layout.lineAt(i).textStart() <= lastStart)
-                lastIndex = i;
         if (lastIndex >= 0 && lineRest.height > 0) {
             const QTextLine line = layout.lineAt(lastIndex);
             const qreal ascent = std::max(line.ascent(), lineRest.ascent);
