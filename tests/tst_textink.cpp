@@ -110,6 +110,20 @@ void TestTextInk::shouldDrawWhatCanReachThePictureAsTheWholeTextDoes_data()
     QTest::newRow("a base and 4,000 marks") << QStringLiteral("a") + QString(4000, QChar(0x0301));
     QTest::newRow("a base and 4,000 alternating marks")
         << QStringLiteral("a") + repeated(QStringLiteral("\u0301\u0302"), 4000);
+    QString manyMarks = QStringLiteral("a");
+    for (int i = 0; i < 4000; ++i)
+        manyMarks += QChar(0x0300 + i % 112);
+    QTest::newRow("a base and 4,000 marks of 112 kinds") << manyMarks;
+    QTest::newRow("Latin, a long Arabic run, Latin")
+        << QStringLiteral("abc ") + repeated(QStringLiteral("نص يدور "), 20000) +
+               repeated(QStringLiteral(" latin"), LongestText - 20004);
+    QTest::newRow("Arabic, a long Latin run, Arabic")
+        << QStringLiteral("نص ") + repeated(QStringLiteral("latin text "), 20000) +
+               repeated(QStringLiteral(" نص يدور"), LongestText - 20003);
+    QTest::newRow("Arabic, then Latin with numbers")
+        << QStringLiteral("نص ") + repeated(QStringLiteral("latin text 12 "), LongestText - 3);
+    QTest::newRow("Latin, then Arabic with both kinds of digits")
+        << QStringLiteral("abc ") + repeated(QStringLiteral("نص ١٢٣ 45 "), LongestText - 4);
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("a letter and line separators")
         << QStringLiteral("a") + QString(LongestText - 1, QChar::LineSeparator);

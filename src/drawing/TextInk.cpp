@@ -38,7 +38,7 @@ constexpr qreal GlyphReachMargin = 4;
 // Lines up to this long are laid out whole; longer ones start their cut here and double it.
 constexpr qsizetype FirstWindow = 256;
 // Repeats of up to this many code units are recognised.
-constexpr qsizetype LongestRepeatUnit = 8;
+constexpr qsizetype LongestRepeatUnit = 128;
 // At least this many code units of a repeat are kept, and as many again added to test it.
 constexpr qsizetype RepeatProbe = 64;
 // A repeat is only tested when what precedes it is no longer than this.
@@ -386,7 +386,7 @@ public:
         qsizetype lastStart = 0;
         for (size_t l = 0; l < cuts.size(); ++l) {
             lastStart = laidOut.size();
-            laidOut += QStringView(m_text).mid(cuts[l].from, cuts[l].to - cuts[l].from);
+            laidOut += joined(cuts[l].pieces);
             if (cuts[l].keepSeparator)
                 laidOut += m_text[lines[l].end - 1];
         }
@@ -419,8 +419,13 @@ public:
         for (qsizetype i = 0; i < laidOut.size(); ++i)
             if (!laidOut[i].isLowSurrogate())
                 known.insert(codePointAt(laidOut, i));
-        std::vector<std::pair<qsizetype, qsizetype>> restOfLine{{last.start, cut.from},
-                                                                {cut.to, last.end}};
+        Pieces restOfLine;
+        qsizetype restStart = last.start;
+        for (const auto &[from, to] : cut.pieces) {
+            restOfLine.emplace_back(restStart, from);
+            restStart = to;
+        }
+        restOfLine.emplace_back(restStart, last.end);
         const Metrics lineRest =
             measureLeftOut(m_text, restOfLine, known, fonts, m_font, m_device, m_rightToLeft);
         const Metrics after = measureLeftOut(m_text, {{last.end, m_text.size()}}, known, fonts,
@@ -442,17 +447,26 @@ public:
     }
 
 private:
+    using Pieces = std::vector<std::pair<qsizetype, qsizetype>>;
+
     struct Cut {
         enum Kind { Whole, Prefix, Suffix, Repeat } kind = Whole;
-        qsizetype from = 0; // what of the line is laid out
-        qsizetype to = 0;
+        Pieces pieces; // what of the line is laid out, in order
         bool keepSeparator = false;
         qreal width = 0; // of the line, as far as it is known
     };
 
-    qreal widthOf(qsizetype from, qsizetype to) const
+    QString joined(const Pieces &pieces) const
     {
-        QTextLayout layout(m_text.mid(from, to - from), m_font, m_device);
+        QString text;
+        for (const auto &[from, to] : pieces)
+            text += QStringView(m_text).mid(from, to - from);
+        return text;
+    }
+
+    qreal widthOf(const Pieces &pieces) const
+    {
+        QTextLayout layout(joined(pieces), m_font, m_device);
         return layOutOnOneBaseline(layout, m_rightToLeft).width();
     }
 
@@ -473,7 +487,7 @@ private:
     {
         const bool hasSeparator = isSeparator(m_text[line.end - 1]);
         const qsizetype contentEnd = line.end - (hasSeparator ? 1 : 0);
-        Cut whole{Cut::Whole, line.start, line.end, false, 0};
+        Cut whole{Cut::Whole, {{line.start, line.end}}, false, 0};
         if (contentEnd - line.start <= FirstWindow) {
             whole.width = widthOfLine(line);
             return whole;
@@ -488,15 +502,13 @@ private:
         if (!anywhere && explicitControls)
             return whole;
         for (qsizetype length = FirstWindow; length < contentEnd - line.start; length *= 2) {
-            const std::optional<qsizetype> at =
-                prefix ? cutAfter(line.start + length, contentEnd, anywhere)
-                       : cutBefore(contentEnd - length, line.start, anywhere);
-            if (!at)
+            const Pieces pieces =
+                prefix ? leftToRightWindow(line.start, contentEnd, length, anywhere)
+                       : rightToLeftWindow(line.start, contentEnd, line.end, length, anywhere);
+            if (pieces.empty())
                 break;
-            const qsizetype from = prefix ? line.start : *at;
-            const qsizetype to = prefix ? *at : line.end;
-            if (widthOf(from, to) > m_reach + m_margin)
-                return {prefix ? Cut::Prefix : Cut::Suffix, from, to, false, 0};
+            if (widthOf(pieces) > m_reach + m_margin)
+                return {prefix ? Cut::Prefix : Cut::Suffix, pieces, false, 0};
         }
         whole.width = widthOfLine(line);
         return whole;
@@ -508,30 +520,74 @@ private:
         const QStringView text = QStringView(m_text).mid(line.start, line.end - line.start);
         auto it = m_lineWidths.find(text);
         if (it == m_lineWidths.end())
-            it = m_lineWidths.insert(text, widthOf(line.start, line.end));
+            it = m_lineWidths.insert(text, widthOf({{line.start, line.end}}));
         return *it;
     }
 
-    // The first place at or after `at` where a left-to-right line can be cut.
-    std::optional<qsizetype> cutAfter(qsizetype at, qsizetype end, bool anywhere) const
+    bool isStrongLeftAt(qsizetype i) const { return directionAt(m_text, i) == QChar::DirL; }
+    bool isStrongRightAt(qsizetype i) const { return isStrongRightToLeft(directionAt(m_text, i)); }
+
+    // What of [start, end) a left-to-right paragraph shows leftmost, at least `length` long:
+    // a prefix, or, where a long right-to-left run lies at its end, the prefix before the run
+    // and the run's end, which lies leftmost of it. Every piece ends before a strong
+    // left-to-right character (or where only neutrals and numbers follow up to one) and any
+    // second one starts at a strong right-to-left one, so each keeps its bidi levels.
+    Pieces leftToRightWindow(qsizetype start, qsizetype end, qsizetype length, bool anywhere) const
     {
-        for (; at < end; ++at)
-            if (isCuttableAt(m_text, at) &&
-                (anywhere || (directionAt(m_text, at - 1) == QChar::DirL &&
-                              directionAt(m_text, at) == QChar::DirL)))
-                return at;
-        return std::nullopt;
+        qsizetype at = start + length;
+        while (at < end && !isCuttableAt(m_text, at))
+            ++at;
+        if (anywhere || at >= end)
+            return {{start, at}};
+        qsizetype nextLeft = at; // the next strong left-to-right character
+        while (nextLeft < end && !(isStrongLeftAt(nextLeft) && isCuttableAt(m_text, nextLeft)))
+            ++nextLeft;
+        qsizetype runStart = at; // of the right-to-left run before it
+        while (runStart > start && !isStrongLeftAt(runStart - 1))
+            --runStart;
+        while (runStart < nextLeft && !isStrongRightAt(runStart))
+            ++runStart;
+        if (runStart >= nextLeft)
+            return {{start, at}};
+        qsizetype tail = std::max(runStart, nextLeft - length);
+        while (tail > runStart && !(isStrongRightAt(tail) && isCuttableAt(m_text, tail)))
+            --tail;
+        if (tail == runStart)
+            return {{start, nextLeft}};
+        return {{start, runStart}, {tail, nextLeft}};
     }
 
-    // The last place at or before `at` where a right-to-left line can be cut.
-    std::optional<qsizetype> cutBefore(qsizetype at, qsizetype start, bool anywhere) const
+    // The same for a right-to-left paragraph, whose leftmost part is its logical end: a
+    // suffix, or, where a long left-to-right run lies at its start, the run's start (which lies
+    // leftmost of it) and what follows the run.
+    Pieces rightToLeftWindow(qsizetype start, qsizetype contentEnd, qsizetype end, qsizetype length,
+                             bool anywhere) const
     {
-        for (; at > start; --at)
-            if (isCuttableAt(m_text, at) &&
-                (anywhere || (isStrongRightToLeft(directionAt(m_text, at - 1)) &&
-                              isStrongRightToLeft(directionAt(m_text, at)))))
-                return at;
-        return std::nullopt;
+        qsizetype at = contentEnd - length;
+        while (at > start && !isCuttableAt(m_text, at))
+            --at;
+        if (anywhere || at <= start)
+            return {{at, end}};
+        qsizetype lastRight = at; // the strong right-to-left character a suffix can start at
+        while (lastRight > start &&
+               !(isStrongRightAt(lastRight) && isCuttableAt(m_text, lastRight)))
+            --lastRight;
+        qsizetype runEnd = at; // past the left-to-right run after it
+        while (runEnd < contentEnd && !isStrongRightAt(runEnd))
+            ++runEnd;
+        while (runEnd > lastRight && !isStrongLeftAt(runEnd - 1))
+            --runEnd;
+        if (runEnd <= lastRight || runEnd <= at)
+            return {{at, end}};
+        qsizetype runStart = lastRight;
+        while (runStart < runEnd && !isStrongLeftAt(runStart))
+            ++runStart;
+        qsizetype head = std::min(runEnd, runStart + length);
+        while (head < runEnd && !(isStrongLeftAt(head) && isCuttableAt(m_text, head)))
+            ++head;
+        if (head >= runEnd)
+            return {{lastRight, end}};
+        return {{runStart, head}, {runEnd, end}};
     }
 
     // A line that ends in thousands of copies of a few code units keeps only as many copies
@@ -555,7 +611,7 @@ private:
                 const GlyphSet probed =
                     glyphsOf(start, head + 2 * kept * unit, &probedWidth, &keptGlyphs);
                 if (keptGlyphs == probed && keptWidth == probedWidth)
-                    return Cut{Cut::Repeat, start, head + kept * unit, hasSeparator, keptWidth};
+                    return Cut{Cut::Repeat, {{start, head + kept * unit}}, hasSeparator, keptWidth};
                 if (keptWidth > m_reach + m_margin)
                     return std::nullopt;
             }
