@@ -22,9 +22,10 @@
 //   are measured and their height applied.
 // - A long line is cut where the cut lies beyond the reach: in left-to-right text what comes
 //   first lies leftmost, so a prefix wider than the reach holds every visible glyph; in
-//   right-to-left text what comes last lies leftmost, so such a suffix does. Text of both
-//   directions is cut only between two strong characters of the paragraph's direction, where
-//   both sides keep their bidi levels and their visual order.
+//   right-to-left text what comes last lies leftmost, so such a suffix does. A long run of the
+//   other direction shows its other end leftmost, so that end is kept and its middle left out.
+//   Text of both directions is only cut at strong characters, so that every piece keeps its
+//   bidi levels; such a line is laid out whole after an explicit embedding or isolate.
 // - A long repeat (a mark stacked thousands of times) is cut once more copies add no glyph
 //   within the reach and no width: every copy is shaped by the same rule from the one before,
 //   so once a copy lands where an earlier one did, all later ones do.
