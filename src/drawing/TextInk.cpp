@@ -601,7 +601,9 @@ private:
                 --head;
             const qsizetype copies = (end - head) / unit;
             const qsizetype probe = (RepeatProbe + unit - 1) / unit;
-            if (head - start > LongestRepeatHead || copies < 4 * probe)
+            // The copies must start whole: a unit that begins inside a surrogate pair does not.
+            if (head - start > LongestRepeatHead || copies < 4 * probe ||
+                m_text[head].isLowSurrogate())
                 continue;
             // The copies start where the repeat's unit first begins after the head.
             for (qsizetype kept = probe; head + (2 * kept) * unit <= end; kept *= 2) {
