@@ -124,6 +124,14 @@ void TestTextInk::shouldDrawWhatCanReachThePictureAsTheWholeTextDoes_data()
         << QStringLiteral("نص ") + repeated(QStringLiteral("latin text 12 "), LongestText - 3);
     QTest::newRow("Latin, then Arabic with both kinds of digits")
         << QStringLiteral("abc ") + repeated(QStringLiteral("نص ١٢٣ 45 "), LongestText - 4);
+    QTest::newRow("CJK with embedded Arabic")
+        << repeated(QStringLiteral("文字が点の \u202Bنص يدور\u202C "), LongestText);
+    QTest::newRow("Arabic with isolated CJK")
+        << repeated(QStringLiteral("نص يدور \u2066文字が点の\u2069 "), LongestText);
+    QTest::newRow("Arabic with isolates across line separators")
+        << repeated(QStringLiteral("نص \u2067abc\u2028 def\u2069 نص "), LongestText);
+    QTest::newRow("Latin with overrides")
+        << repeated(QStringLiteral("abc \u202Edef\u202C ghi נקודה "), LongestText);
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("a letter and line separators")
         << QStringLiteral("a") + QString(LongestText - 1, QChar::LineSeparator);

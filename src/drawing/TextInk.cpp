@@ -500,18 +500,20 @@ private:
         const bool prefix = !m_rightToLeft;
         const bool anywhere =
             m_rightToLeft ? !strongLeft && !opensLeftToRight : !strongRight && !opensRightToLeft;
-        if (!anywhere && explicitControls)
-            return whole;
+        const bool embedded = !anywhere && explicitControls;
         for (qsizetype length = FirstWindow; length < contentEnd - line.start; length *= 2) {
             const Pieces pieces =
-                prefix ? leftToRightWindow(line.start, contentEnd, length, anywhere)
-                       : rightToLeftWindow(line.start, contentEnd, line.end, length, anywhere);
+                embedded ? embeddedWindow(line.start, contentEnd, line.end, length)
+                : prefix ? leftToRightWindow(line.start, contentEnd, length, anywhere)
+                         : rightToLeftWindow(line.start, contentEnd, line.end, length, anywhere);
             if (pieces.empty())
                 break;
             if (widthOf(pieces) > m_reach + m_margin)
                 return {prefix ? Cut::Prefix : Cut::Suffix, pieces, false, 0};
         }
-        whole.width = widthOfLine(line);
+        // Only what follows needs the width, and a long line is costly to lay out twice.
+        if (line.end < m_text.size())
+            whole.width = widthOfLine(line);
         return whole;
     }
 
@@ -589,6 +591,75 @@ private:
         if (head >= runEnd)
             return {{lastRight, end}};
         return {{runStart, head}, {runEnd, end}};
+    }
+
+    // Follows which embeddings, overrides and isolates are open, as the bidi algorithm pairs
+    // them, one character at a time.
+    class Embeddings {
+    public:
+        void pass(QChar c, QChar::Direction d)
+        {
+            if (c == QChar::ParagraphSeparator) {
+                m_open.clear();
+                return;
+            }
+            switch (d) {
+            case QChar::DirLRE:
+            case QChar::DirRLE:
+            case QChar::DirLRO:
+            case QChar::DirRLO:
+                m_open.push_back(false);
+                break;
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+                m_open.push_back(true);
+                break;
+            case QChar::DirPDF:
+                if (!m_open.empty() && !m_open.back())
+                    m_open.pop_back();
+                break;
+            case QChar::DirPDI:
+                if (std::find(m_open.begin(), m_open.end(), true) != m_open.end()) {
+                    while (!m_open.back())
+                        m_open.pop_back();
+                    m_open.pop_back();
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        bool allClosed() const { return m_open.empty(); }
+
+    private:
+        std::vector<bool> m_open; // true for an isolate
+    };
+
+    // With explicit embeddings a line is cut only before a strong character of the
+    // paragraph's direction outside all of them: it stands at the paragraph's level, so no
+    // reordering reaches across it, and what it starts or ends keeps its levels.
+    Pieces embeddedWindow(qsizetype start, qsizetype contentEnd, qsizetype end,
+                          qsizetype length) const
+    {
+        const auto isHome = [this](qsizetype i) {
+            return (m_rightToLeft ? isStrongRightAt(i) : isStrongLeftAt(i)) &&
+                   isCuttableAt(m_text, i);
+        };
+        Embeddings embeddings;
+        std::optional<qsizetype> lastCut;
+        for (qsizetype i = 0; i < contentEnd; ++i) {
+            if (i > start && embeddings.allClosed() && isHome(i)) {
+                if (!m_rightToLeft && i >= start + length)
+                    return {{start, i}};
+                if (m_rightToLeft && i <= contentEnd - length)
+                    lastCut = i;
+            }
+            embeddings.pass(m_text[i], directionAt(m_text, i));
+        }
+        if (lastCut)
+            return {{*lastCut, end}};
+        return {};
     }
 
     // A line that ends in thousands of copies of a few code units keeps only as many copies
