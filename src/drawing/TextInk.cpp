@@ -365,13 +365,23 @@ public:
             const Line &line = lines[l];
             bool strongLeft = false;
             bool strongRight = false;
+            bool lineExplicit = false;
             for (qsizetype i = line.start; i < line.end; ++i) {
                 const QChar::Direction d = directionAt(m_text, i);
-                explicitControls |= isExplicit(d);
+                lineExplicit |= isExplicit(d);
                 opensRightToLeft |= isRightToLeft(d) && d != QChar::DirR && d != QChar::DirAL;
                 opensLeftToRight |= isLeftToRight(d) && d != QChar::DirL;
                 strongLeft |= d == QChar::DirL;
                 strongRight |= isStrongRightToLeft(d);
+            }
+            explicitControls |= lineExplicit;
+            // A third and later copy of a line that takes no width lies where the second does,
+            // shaped the same after the same line: it is left out.
+            if (l >= 2 && !lineExplicit && cuts.back().kind == Cut::Whole &&
+                cuts.back().width == 0 && sameText(lines[l], lines[l - 1]) &&
+                sameText(lines[l - 1], lines[l - 2])) {
+                cuts.push_back({Cut::Whole, {}, false, 0});
+                continue;
             }
             cuts.push_back(cutLine(line, strongLeft, strongRight, explicitControls,
                                    opensRightToLeft, opensLeftToRight));
@@ -449,6 +459,12 @@ public:
 
 private:
     using Pieces = std::vector<std::pair<qsizetype, qsizetype>>;
+
+    bool sameText(const Line &a, const Line &b) const
+    {
+        return QStringView(m_text).mid(a.start, a.end - a.start) ==
+               QStringView(m_text).mid(b.start, b.end - b.start);
+    }
 
     struct Cut {
         enum Kind { Whole, Prefix, Suffix, Repeat } kind = Whole;
