@@ -1,11 +1,11 @@
 #pragma once
 
+#include "TextInk.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
-
-#include "TextInk.h"
 
 #include <functional>
 #include <memory>
