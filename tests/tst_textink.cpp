@@ -55,7 +55,8 @@ QImage picture(const TextInk &ink, QPoint pivot, qreal degrees)
     painter.translate(pivot);
     painter.rotate(-degrees);
     painter.fillRect(QRectF(QPointF(0, 0), ink.cell), Qt::yellow);
-    painter.fillPath(ink.glyphs, Qt::black);
+    for (const QPainterPath &glyphs : ink.glyphs)
+        painter.fillPath(glyphs, Qt::black);
     return image;
 }
 
@@ -132,6 +133,11 @@ void TestTextInk::shouldDrawWhatCanReachThePictureAsTheWholeTextDoes_data()
         << repeated(QStringLiteral("نص \u2067abc\u2028 def\u2069 نص "), LongestText);
     QTest::newRow("Latin with overrides")
         << repeated(QStringLiteral("abc \u202Edef\u202C ghi נקודה "), LongestText);
+    // Thousands of glyphs within the reach, filled a stretch at a time.
+    QString piles;
+    for (int i = 0; i < LongestText; ++i)
+        piles += i % 20 == 0 ? QChar(u'a') : QChar(0x0300 + i % 20);
+    QTest::newRow("letters under piles of marks") << piles;
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("a letter and line separators")
         << QStringLiteral("a") + QString(LongestText - 1, QChar::LineSeparator);

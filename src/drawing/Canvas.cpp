@@ -97,7 +97,8 @@ void Canvas::textOut(int x, int y, const QString &text)
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
         painter.rotate(-m_font->escapement() / 10.0);
         painter.fillRect(QRectF(QPointF(0, 0), m_ink->ink.cell), m_brushColor);
-        painter.fillPath(m_ink->ink.glyphs, DefaultTextColor);
+        for (const QPainterPath &glyphs : m_ink->ink.glyphs)
+            painter.fillPath(glyphs, DefaultTextColor);
     }
     changed();
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -42,6 +44,8 @@ constexpr qsizetype FirstWindow = 256;
 constexpr qsizetype LongestRepeatUnit = 128;
 // At least this many code units of a repeat are kept, and as many again added to test it.
 constexpr qsizetype RepeatProbe = 64;
+// Beyond this many glyphs, the glyphs are filled one em-wide stretch at a time.
+constexpr size_t MostGlyphsInOnePath = 1024;
 // A repeat is only tested when what precedes it is no longer than this.
 constexpr qsizetype LongestRepeatHead = 4096;
 
@@ -190,13 +194,22 @@ public:
 
     bool operator==(const GlyphSet &other) const { return m_glyphs == other.m_glyphs; }
 
-    QPainterPath joined() const
+    QList<QPainterPath> joined() const
     {
-        QPainterPath path;
-        path.setFillRule(Qt::WindingFill);
-        for (const auto &[font, index, x, y] : m_glyphs)
+        // Glyphs piled up by the thousand (a letter under dozens of different marks, over and
+        // over) fill far faster a stretch at a time than as one path.
+        const bool piledUp = m_glyphs.size() > qsizetype(MostGlyphsInOnePath);
+        std::map<qint64, QPainterPath> stretches;
+        for (const auto &[font, index, x, y] : m_glyphs) {
+            const qint64 stretch = piledUp ? qint64(std::floor(x / m_fontSizes[size_t(font)])) : 0;
+            QPainterPath &path = stretches[stretch];
+            path.setFillRule(Qt::WindingFill);
             path.addPath(m_outlines.value({font, index}).translated(x, y));
-        return path;
+        }
+        QList<QPainterPath> paths;
+        for (auto &[stretch, path] : stretches)
+            paths << std::move(path);
+        return paths;
     }
 
     // Shares fonts and outlines with `other`, so that glyphs compare by font.
@@ -404,8 +417,13 @@ public:
         const Line &last = lines[cuts.size() - 1];
         const Cut &cut = cuts.back();
 
-        QTextLayout layout(laidOut, m_font, m_device);
-        QSizeF cell = layOutOnOneBaseline(layout, m_rightToLeft);
+        // The last trial of a cut is often the whole of what is laid out.
+        if (!m_trial || m_trial->text() != laidOut) {
+            m_trial = std::make_unique<QTextLayout>(laidOut, m_font, m_device);
+            m_trialCell = layOutOnOneBaseline(*m_trial, m_rightToLeft);
+        }
+        const QTextLayout &layout = *m_trial;
+        QSizeF cell = m_trialCell;
         // A separator at the end of what is laid out starts an empty line that the whole text
         // does not have (the line it starts is not empty there, or is left out).
         if (last.end < m_text.size() && layout.lineCount() > 1 &&
@@ -483,8 +501,9 @@ private:
 
     qreal widthOf(const Pieces &pieces) const
     {
-        QTextLayout layout(joined(pieces), m_font, m_device);
-        return layOutOnOneBaseline(layout, m_rightToLeft).width();
+        m_trial = std::make_unique<QTextLayout>(joined(pieces), m_font, m_device);
+        m_trialCell = layOutOnOneBaseline(*m_trial, m_rightToLeft);
+        return m_trialCell.width();
     }
 
     GlyphSet glyphsOf(qsizetype from, qsizetype to, qreal *width, const GlyphSet *fontsFrom) const
@@ -717,6 +736,8 @@ private:
     qreal m_margin;
     bool m_rightToLeft;
     mutable QHash<QStringView, qreal> m_lineWidths;
+    mutable std::unique_ptr<QTextLayout> m_trial;
+    mutable QSizeF m_trialCell;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QPainterPath>
 #include <QSizeF>
 #include <QString>
@@ -13,9 +14,10 @@ struct TextInk {
     /* The cell's height, and its width as far as it can be seen: it may stop short of the
        text's end beyond the reach. */
     QSizeF cell;
-    /* Every glyph within the reach once, each turned so that the path's winding fill is the
-       union of the glyphs: overlapping glyphs never cancel each other out. */
-    QPainterPath glyphs;
+    /* Every glyph within the reach once, each turned so that a path's winding fill is the
+       union of its glyphs: overlapping glyphs never cancel each other out. One path, but for
+       thousands of glyphs, which come one path per em-wide stretch of the cell. */
+    QList<QPainterPath> glyphs;
 };
 
 enum class LayoutScope {
