@@ -97,8 +97,11 @@ void Canvas::textOut(int x, int y, const QString &text)
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
         painter.rotate(-m_font->escapement() / 10.0);
         painter.fillRect(QRectF(QPointF(0, 0), m_ink->ink.cell), m_brushColor);
+        // Stretches of glyphs that this frame turns away from the picture are not filled.
+        const QRectF picture = QRectF(0, 0, m_width, m_height).adjusted(-1, -1, 1, 1);
         for (const QPainterPath &glyphs : m_ink->ink.glyphs)
-            painter.fillPath(glyphs, DefaultTextColor);
+            if (painter.transform().mapRect(glyphs.boundingRect()).intersects(picture))
+                painter.fillPath(glyphs, DefaultTextColor);
     }
     changed();
 }
