@@ -713,6 +713,11 @@ private:
                 continue;
             // The copies start where the repeat's unit first begins after the head.
             for (qsizetype kept = probe; head + (2 * kept) * unit <= end; kept *= 2) {
+                // Copies that take width are cut by their width instead.
+                const qreal width = widthOf({{start, head + kept * unit}});
+                if (width > m_reach + m_margin ||
+                    widthOf({{start, head + 2 * kept * unit}}) != width)
+                    return std::nullopt;
                 qreal keptWidth = 0;
                 qreal probedWidth = 0;
                 const GlyphSet keptGlyphs =
@@ -721,8 +726,6 @@ private:
                     glyphsOf(start, head + 2 * kept * unit, &probedWidth, &keptGlyphs);
                 if (keptGlyphs == probed && keptWidth == probedWidth)
                     return Cut{Cut::Repeat, {{start, head + kept * unit}}, hasSeparator, keptWidth};
-                if (keptWidth > m_reach + m_margin)
-                    return std::nullopt;
             }
             return std::nullopt;
         }
