@@ -1,4 +1,4 @@
-// Frame painting against a bare fill of the same picture, and for the longest text a box holds.
+// Frame painting against a bare fill of the same picture, and for the costliest texts a box holds.
 #include "Canvas.h"
 #include "Frame.h"
 #include "LogFont.h"
@@ -19,6 +19,7 @@ namespace {
 
 constexpr double ShortTextMedianTargetMs = 0.5;
 constexpr double LongestTextTargetMs = 20.0;
+constexpr double FirstFrameTargetMs = 50.0;
 constexpr int LongestText = 32767; // the text box's default limit
 
 struct Figures {
@@ -100,6 +101,62 @@ void BM_PaintFrameLongestText(benchmark::State &state)
     paintRun(state, "PaintFrame, 32767 characters", text);
 }
 
+QString repeated(const QString &unit, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += unit;
+    text.truncate(length);
+    if (text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+struct WorstCase {
+    const char *name;
+    QString text;
+    double firstMs = 0; // the worst first frame of a run, its one-time work included
+    double frameMs = 0; // the worst of the other frames
+};
+
+std::vector<WorstCase> worstCases()
+{
+    return {
+        {"32767 Latin", repeated(QStringLiteral("Rotating text about a point "), LongestText)},
+        {"32767 Arabic", repeated(QStringLiteral("نص يدور حول نقطة "), LongestText)},
+        {"32767 CJK", repeated(QStringLiteral("文字が点の周りを回る。"), LongestText)},
+        {"a + 32766 marks", QStringLiteral("a") + QString(LongestText - 1, QChar(0x0301))},
+        {"32767 x U+2028", QString(LongestText, QChar::LineSeparator)},
+        {"ZWJ emoji sequences",
+         repeated(QStringLiteral("👩‍👩‍👧‍👦👨🏽‍💻🏳️‍🌈"),
+                  LongestText)},
+        {"mixed bidi", repeated(QStringLiteral("Text נקודה 123 نص, "), LongestText)},
+    };
+}
+
+// Whole runs from fresh pictures, so that every run's first frame does its one-time work.
+void timeWorstCase(WorstCase &c, int runs)
+{
+    LOGFONTA record = completedRecord();
+    for (int r = 0; r < runs; ++r) {
+        Canvas canvas(688, 407);
+        TRotationRun run;
+        run.StartRun(344 + 37 * r % 300 - 150, 203 + 53 * r % 200 - 100, r % 2 == 0);
+        for (int frame = 0;; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            PaintFrame(canvas, record, run, c.text);
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            double &worst = frame == 0 ? c.firstMs : c.frameMs;
+            worst = std::max(worst, ms);
+            if (run.RunComplete())
+                break;
+            run.AdvanceRun(r % 2 == 0);
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_BareFill)->UseManualTime()->Iterations(2000);
@@ -124,9 +181,22 @@ int main(int argc, char **argv)
     for (const auto &[name, f] : g_figures)
         std::printf("%-30s %10.4f %10.4f %10.4f %12.1f\n", name.c_str(), f.medianMs, f.p99Ms,
                     f.worstMs, f.medianMs / floor.medianMs);
-    const bool met =
-        frame.medianMs <= ShortTextMedianTargetMs && longest.worstMs <= LongestTextTargetMs;
+    bool met = frame.medianMs <= ShortTextMedianTargetMs && longest.worstMs <= LongestTextTargetMs;
     std::printf("targets: short-text median <= %.1f ms, longest text <= %.0f ms: %s\n",
                 ShortTextMedianTargetMs, LongestTextTargetMs, met ? "met" : "MISSED");
+
+    // The first run of each case in this process meets its fallback fonts cold.
+    std::vector<WorstCase> cases = worstCases();
+    std::printf("\n%-22s %15s %15s  (5 runs of 37 frames each, worst of each)\n", "worst case",
+                "first frame ms", "other frames ms");
+    for (WorstCase &c : cases) {
+        timeWorstCase(c, 5);
+        const bool caseMet = c.firstMs <= FirstFrameTargetMs && c.frameMs <= LongestTextTargetMs;
+        met = met && caseMet;
+        std::printf("%-22s %15.2f %15.2f  %s\n", c.name, c.firstMs, c.frameMs,
+                    caseMet ? "met" : "MISSED");
+    }
+    std::printf("targets: first frame <= %.0f ms, every other frame <= %.0f ms: %s\n",
+                FirstFrameTargetMs, LongestTextTargetMs, met ? "met" : "MISSED");
     return met ? 0 : 1;
 }

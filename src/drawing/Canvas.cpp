@@ -3,63 +3,14 @@
 #include "FontMatch.h"
 #include "LogFont.h"
 
-#include <QGlyphRun>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRawFont>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace {
 
 int g_aliveFonts = 0;
-
-// Wide enough for the longest text a text box holds, small enough for Qt's fixed-point layout.
-constexpr qreal UnboundedLineWidth = 1e7;
-// How far, in em, a glyph's outline may stray from its origin.
-constexpr qreal GlyphReachMargin = 4;
-// Where laying out a long left-to-right text in prefixes starts.
-constexpr qsizetype FirstPrefixLength = 256;
-
-bool hasRightToLeft(const QString &text)
-{
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        switch (QChar::direction(c)) {
-        case QChar::DirR:
-        case QChar::DirAL:
-        case QChar::DirRLE:
-        case QChar::DirRLO:
-        case QChar::DirRLI:
-            return true;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-// Lays the whole text out on one baseline: a line or paragraph separator would end a line,
-// so what follows one is placed after it. Returns the size of the text's cell.
-QSizeF layOutOnOneBaseline(QTextLayout &layout)
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    qreal width = 0;
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(UnboundedLineWidth);
-        line.setPosition({width, 0});
-        width += line.naturalTextWidth();
-        height = std::max(height, line.height());
-    }
-    layout.endLayout();
-    return {width, height};
-}
 
 } // namespace
 
@@ -130,53 +81,27 @@ void Canvas::textOut(int x, int y, const QString &text)
     if (!m_font)
         return;
     // Glyph outlines keep their shape at every angle, where hinted bitmaps would change weight
-    // between frames. Only glyphs that can reach the picture are outlined.
+    // between frames. Only glyphs that can reach the picture, turned any way about (x, y), are
+    // outlined: those within the distance of its farthest corner.
     const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(m_width) - x));
     const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(m_height) - y));
-    const qreal reach = std::hypot(dx, dy) + GlyphReachMargin * m_font->font().pixelSize();
-    const bool leftToRightOnly = !hasRightToLeft(text);
-
-    // In left-to-right text only a prefix can reach the picture: a long text is laid out in
-    // growing prefixes until one runs past the reach, rather than whole.
-    std::optional<QTextLayout> layout;
-    QSizeF cell;
-    qsizetype laidOut = leftToRightOnly ? std::min(text.size(), FirstPrefixLength) : text.size();
-    for (;;) {
-        if (laidOut < text.size() && text[laidOut - 1].isHighSurrogate())
-            ++laidOut;
-        layout.emplace(text.left(laidOut), m_font->font(), &m_image);
-        cell = layOutOnOneBaseline(*layout);
-        if (laidOut >= text.size() || cell.width() > reach)
-            break;
-        laidOut = std::min(text.size(), 2 * laidOut);
-    }
-
-    QPainterPath glyphs;
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        if (line.x() > reach)
-            break;
-        int length = line.textLength();
-        // In left-to-right text the glyphs that can be seen are the first ones of the line.
-        if (leftToRightOnly)
-            length = std::min(length, line.xToCursor(reach) - line.textStart() + 1);
-        for (const QGlyphRun &run : line.glyphRuns(line.textStart(), length)) {
-            const QRawFont rawFont = run.rawFont();
-            const QList<quint32> indexes = run.glyphIndexes();
-            const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < indexes.size(); ++g)
-                if (std::abs(positions[g].x()) <= reach)
-                    glyphs.addPath(rawFont.pathForGlyph(indexes[g]).translated(positions[g]));
-        }
-    }
+    const qreal reach = std::hypot(dx, dy);
+    // Frames of a run differ only by the angle, so the ink of their text is made once.
+    const QFont &font = m_font->font();
+    if (!m_ink || m_ink->text != text || m_ink->font != font || m_ink->reach < reach)
+        m_ink = CachedInk{text, font, reach, LayOutTextInk(text, font, &m_image, reach)};
     {
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(x, y);
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
         painter.rotate(-m_font->escapement() / 10.0);
-        painter.fillRect(QRectF(QPointF(0, 0), cell), m_brushColor);
-        painter.fillPath(glyphs, DefaultTextColor);
+        painter.fillRect(QRectF(QPointF(0, 0), m_ink->ink.cell), m_brushColor);
+        // Stretches of glyphs that this frame turns away from the picture are not filled.
+        const QRectF picture = QRectF(0, 0, m_width, m_height).adjusted(-1, -1, 1, 1);
+        for (const QPainterPath &glyphs : m_ink->ink.glyphs)
+            if (painter.transform().mapRect(glyphs.boundingRect()).intersects(picture))
+                painter.fillPath(glyphs, DefaultTextColor);
     }
     changed();
 }

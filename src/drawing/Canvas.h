@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextInk.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct LOGFONTA;
 
@@ -74,4 +77,14 @@ private:
     QColor m_brushColor = Qt::white;
     std::unique_ptr<FontObject> m_font;
     std::function<void()> m_changed;
+
+    // The ink of the text last drawn, kept for the next frame if it draws the same text in the
+    // same font, the angle aside.
+    struct CachedInk {
+        QString text;
+        QFont font;
+        qreal reach;
+        TextInk ink;
+    };
+    std::optional<CachedInk> m_ink;
 };
