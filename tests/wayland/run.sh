@@ -28,7 +28,17 @@ find_area() {
     AREA_X=$((x - 1))
     AREA_Y=$((y - 1))
 }
-find_area
+# The area where two looks in a row find it: a loaded compositor may still be placing the window.
+find_settled_area() {
+    local last=""
+    for _ in $(seq 20); do
+        find_area
+        [ "$last" = "$AREA_X $AREA_Y" ] && return 0
+        last="$AREA_X $AREA_Y"
+    done
+    fail "the drawing area did not settle on the compositor's output"
+}
+find_settled_area
 at() { xdotool mousemove --window "$OUTPUT" $((AREA_X + $1)) $((AREA_Y + $2)) "${@:3}"; }
 
 # Qt's title bar offers to maximise: the window stays as it is, fixed, and goes on.
@@ -45,13 +55,13 @@ kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after maximise: $(cons
     fail "not back to $geometry_before"
 [ "$(toplevel_requests | grep -oE 'set_max_size\([^)]*\)' | tail -n 1)" = "set_max_size(688, 468)" ] ||
     fail "not fixed again: $(toplevel_requests | grep _size | tail -n 2)"
-find_area # the compositor may put it back a pixel off
 
 # Click the text box (it empties), type, press the area at (100, 50).
 at 80 -23 click 1
 sleep 0.3
 xdotool type --delay 30 "abc"
 sleep 0.3
+find_settled_area # after the maximise the compositor may put the window back a pixel off
 at 100 50 click 1
 press_time=$(date +%s.%N)
 for _ in $(seq 100); do
