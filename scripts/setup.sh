@@ -8,7 +8,7 @@ BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 CMAKE_EXTRA_ARGS="${CMAKE_EXTRA_ARGS:-}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-liberation2 libbenchmark-dev"
+  fonts-liberation2 libbenchmark-dev libxcb1-dev"
 
 ensure_packages() {
     local missing=()

@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include "Unit1.h"
+#include "WindowLoss.h"
 
 #include <QMessageBox>
 
@@ -49,6 +50,7 @@ int RunProgram(TApplication &application)
         TApplication::setDesktopFileName(QStringLiteral("text-rotation"));
         TApplication::setWindowIcon(QIcon(QStringLiteral(":/text-rotation.png")));
         TMain form;
+        const WindowLoss loss(form); // a window destroyed from outside ends the program
         Main = &form;
         form.show();
         application.Run();

@@ -115,3 +115,28 @@ type_into_box() {
     xdotool type --delay 20 "$1"
     sleep 0.3
 }
+
+# Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
+# fails the test if it is still running then.
+wait_for_exit() {
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            wait "$APP_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "still running $1 s later"
+}
+
+# Waits up to 5 s for a second window of the program (a message box) and prints its id.
+wait_for_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
+        [ -n "$box" ] && break
+        sleep 0.05
+    done
+    [ -n "$box" ] || fail "no message box"
+    echo "$box"
+}
