@@ -22,6 +22,7 @@ fail() {
     exit 1
 }
 
+# Starts Xvfb and openbox; with --no-window-manager, a bare X server alone.
 start_display() {
     local n
     for n in $(seq $((100 + $$ % 300)) 499); do
@@ -35,6 +36,10 @@ start_display() {
         sleep 0.05
     done
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    if [ "${1:-}" = --no-window-manager ]; then
+        NO_WINDOW_MANAGER=1
+        return 0
+    fi
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
     for _ in $(seq 100); do
@@ -60,8 +65,9 @@ start_program() {
         sleep 0.05
     done
     [ -n "$WID" ] || fail "the program mapped no window"
-    # Mapped is not yet painted and focused.
+    # Mapped is not yet painted and focused (nothing focuses it without a window manager).
     for _ in $(seq 100); do
+        [ -n "${NO_WINDOW_MANAGER:-}" ] && break
         [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$WID" ] && break
         sleep 0.05
     done
