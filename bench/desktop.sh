@@ -20,7 +20,7 @@ cpu_ms() {
 # Window manager events, timestamped as they come: one watcher for the whole benchmark, so
 # that no polling competes with the program for the CPU while it starts.
 watch_client_list() {
-    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST | while IFS= read -r line; do
+    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST 2>/dev/null | while IFS= read -r line; do
         echo "$(now_ms) $line"
     done >"$WORK/clients" &
     PIDS+=($!)

@@ -1,6 +1,6 @@
 #include "WindowLoss.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <xcb/xproto.h>
 
@@ -25,9 +25,16 @@ bool WindowLoss::nativeEventFilter(const QByteArray &eventType, void *message, q
         return false;
     // Qt gives up a window's id when it destroys the window itself, so a match is always a
     // window destroyed behind Qt's back.
-    const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
-    if (m_window->internalWinId() != 0 && destroyed->window == m_window->internalWinId())
+    const WId destroyed = static_cast<const xcb_destroy_notify_event_t *>(message)->window;
+    if (m_window->internalWinId() == destroyed) {
         windowLost();
+        return false;
+    }
+    // A message box destroyed so would leave its modal loop running and the main window
+    // blocked for good: it is closed, as its OK button would.
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->internalWinId() == destroyed && widget->isVisible())
+            widget->close();
     return false;
 }
 
