@@ -48,6 +48,7 @@ private slots:
     void shouldEndAtOnceWhenClosedDuringARun();
     void shouldEndAsClosedWhenTheWindowIsDestroyedFromOutside_data();
     void shouldEndAsClosedWhenTheWindowIsDestroyedFromOutside();
+    void shouldCloseAMessageBoxDestroyedFromOutside();
     void shouldShowAnEscapingExceptionAndExitWithOne_data();
     void shouldShowAnEscapingExceptionAndExitWithOne();
 
@@ -145,6 +146,31 @@ void TestShell::shouldEndAsClosedWhenTheWindowIsDestroyedFromOutside()
     QVERIFY(!RotatedFont);
     QCOMPARE(RotationRun.SweptDegrees / RotationStep, ticksAtLoss);
     QVERIFY(!Main);
+}
+
+void TestShell::shouldCloseAMessageBoxDestroyedFromOutside()
+{
+    bool boxGone = false;
+    bool windowKept = false;
+    QTimer::singleShot(100, [&] {
+        QTimer::singleShot(100, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            reportDestroyed(box->internalWinId());
+        });
+        Main->LabelClick(); // returns once the box's loop ends
+        boxGone = !QApplication::activeModalWidget();
+        windowKept = Main->isVisible() && RotatedFont;
+        Main->close();
+    });
+    QTimer fallback; // without the box's close, this one ends the test
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QApplication::closeAllWindows(); });
+    fallback.start(3000);
+    QCOMPARE(RunProgram(m_application), 0);
+    QVERIFY(boxGone);
+    QVERIFY(windowKept);
+    QVERIFY(fallback.isActive());
 }
 
 void TestShell::shouldShowAnEscapingExceptionAndExitWithOne_data()
