@@ -148,7 +148,11 @@ void TMain::BindEvents()
 
 bool TMain::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && !m_activatedOnce) {
+    // The first show counts as the first activation: with no window manager (a kiosk, a bare
+    // X server) the window may never be activated at all.
+    const bool activation =
+        event->type() == QEvent::Show || event->type() == QEvent::WindowActivate;
+    if (activation && !m_activatedOnce) {
         m_activatedOnce = true;
         FormActivate();
     }

@@ -57,8 +57,8 @@ private:
     void BindEvents();
     void SetControlsEnabled(bool enabled);
 
-    // Only the first activation of the window counts: switching programs or closing one of
-    // our own message boxes does not re-activate the form.
+    // Only the first activation of the window (or its first show, if that comes first) counts:
+    // switching programs or closing one of our own message boxes does not re-activate the form.
     bool m_activatedOnce = false;
 };
 

@@ -1,18 +1,33 @@
 #include "Widgets.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 
 namespace {
 
-// Whole pixels under the pointer; rounding would move a pointer in the right half of a pixel
-// onto its neighbour.
+// The pointer's position in the receiving widget, to a fraction of a logical pixel. Qt rounds a
+// widget's mouse position to whole logical pixels, so at a scale factor such as 1.5 a device
+// pixel can land on its logical neighbour; the position in the window (scenePosition) keeps the
+// fraction, and the widget's offset in the window is whole.
+QPointF exactPosition(const QMouseEvent *event)
+{
+    const QPointF scene = event->scenePosition();
+    return QPointF(event->position().toPoint()) + (scene - QPointF(scene.toPoint()));
+}
+
+// The logical pixel under the pointer: the one the pressed device pixel lies in.
+QPoint pixelAt(const QPointF &p)
+{
+    return {int(std::floor(p.x())), int(std::floor(p.y()))};
+}
+
 QPoint pixelAt(const QMouseEvent *event)
 {
-    const QPointF p = event->position();
-    return {int(std::floor(p.x())), int(std::floor(p.y()))};
+    return pixelAt(exactPosition(event));
 }
 
 } // namespace
@@ -32,13 +47,18 @@ void DrawingArea::makeCanvas()
     m_canvas->setChangedHandler([this] { update(); });
 }
 
-void DrawingArea::paintEvent(QPaintEvent *event)
+void DrawingArea::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QRect r = event->rect();
-    const qreal dpr = m_canvas->image().devicePixelRatio();
-    painter.drawImage(r, m_canvas->image(),
-                      QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    // At a scale factor such as 1.5 the area may start inside a device pixel. The pointer at
+    // device pixel p is at logical p / scale, so the picture is laid on the device pixel its
+    // corner lies in, not the one Qt would round it to: then the pixel the pointer presses shows
+    // the logical pixel the press reports, and the pivot marker covers it.
+    const QImage &image = m_canvas->image();
+    const qreal dpr = image.devicePixelRatio();
+    const QPointF origin = QPointF(mapTo(window(), QPoint())) * dpr;
+    const QPointF shift = (QPointF(std::floor(origin.x()), std::floor(origin.y())) - origin) / dpr;
+    QPainter painter(this); // clipped to the region to repaint
+    painter.drawImage(shift, image);
 }
 
 void DrawingArea::resizeEvent(QResizeEvent *event)
@@ -48,15 +68,68 @@ void DrawingArea::resizeEvent(QResizeEvent *event)
         makeCanvas();
 }
 
+void DrawingArea::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWindow *window = this->window()->windowHandle();
+    if (window == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool DrawingArea::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove))
+        takeStrayPointerEvent(static_cast<const QMouseEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Qt picks the widget under the pointer by the rounded position too: a device pixel in the
+// last half logical pixel of a column or row goes to the next widget, or to none at the window's
+// edge. Such a press, or plain move, is handed to this area when its pixel is this area's.
+// Presses with other buttons held and moves with a button held go where Qt's grab sends them.
+void DrawingArea::takeStrayPointerEvent(const QMouseEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress ? event->buttons() != event->button()
+                                                  : event->buttons() != Qt::NoButton)
+        return;
+    if (!isEnabled() || !isVisible() || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return;
+    QWidget *top = window();
+    const QPointF inWindow = event->position(); // the window's own events are not rounded
+    const auto isThisArea = [this](const QWidget *w) { return w == this || isAncestorOf(w); };
+    if (isThisArea(top->childAt(inWindow.toPoint())) ||
+        !isThisArea(top->childAt(pixelAt(inWindow))))
+        return;
+    const QPointF local = inWindow - QPointF(mapTo(top, QPoint()));
+    QMouseEvent taken(event->type(), local, event->scenePosition(), event->globalPosition(),
+                      event->button(), event->buttons(), event->modifiers(),
+                      event->pointingDevice());
+    taken.setTimestamp(event->timestamp());
+    QCoreApplication::sendEvent(this, &taken);
+}
+
+// A pointer whose pixel is not this area's (Qt's rounding sent it here from the neighbour) is
+// not looked at.
 void DrawingArea::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = pixelAt(event);
+    if (!rect().contains(p))
+        return event->ignore();
     emit mousePressed(event->button(), event->modifiers(), p.x(), p.y());
 }
 
 void DrawingArea::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = pixelAt(event);
+    if (!rect().contains(p))
+        return event->ignore();
     emit mouseMoved(event->modifiers(), p.x(), p.y());
 }
 

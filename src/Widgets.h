@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <QPointer>
+
 #include <memory>
+
+class QWindow;
 
 // Tells a click (left press and release inside the widget) from other button traffic.
 class ClickTracker {
@@ -33,15 +37,20 @@ signals:
     void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void makeCanvas();
+    void takeStrayPointerEvent(const QMouseEvent *event);
 
     std::unique_ptr<Canvas> m_canvas;
+    // The window whose pointer events are watched for ones Qt's rounding sends elsewhere.
+    QPointer<QWindow> m_watchedWindow;
 };
 
 // A text box that reports every mouse click in it (a press and release of the left button).

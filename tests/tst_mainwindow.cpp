@@ -26,6 +26,7 @@ private slots:
     void shouldStartWithAnEmptyCaptionAndAStoppedTimer();
     void shouldUseMetricCompatibleFacesThatFitTheCaptions();
     void shouldPrepareWindowAtActivation();
+    void shouldPrepareWindowAtFirstShowBeforeAnyActivation();
     void shouldReleaseFontDescriptionAndStopTicksAtClose();
 
 private:
@@ -215,6 +216,31 @@ void TestMainWindow::shouldPrepareWindowAtActivation()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     other.close();
     m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+}
+
+void TestMainWindow::shouldPrepareWindowAtFirstShowBeforeAnyActivation()
+{
+    // As on a display with no window manager: shown, and no activation has come yet.
+    m_window.reset();
+    RotatedFont = std::make_unique<LOGFONTA>();
+    m_window = std::make_unique<TMain>();
+    QCOMPARE(m_window->Edit->text(), QString());
+    m_window->show();
+    QVERIFY(!m_window->isActiveWindow());
+    QCOMPARE(m_window->Edit->text(), promptText());
+    QCOMPARE(m_window->Edit->toolTip(), promptText());
+    QCOMPARE(RotatedFont->lfWeight, 400);
+    QCOMPARE(QByteArray(RotatedFont->lfFaceName), QByteArray("Courier New Cyr"));
+    const Canvas &canvas = m_window->Image->canvas();
+    for (const QPoint &p : {QPoint(0, 0), QPoint(687, 406), QPoint(0, 200), QPoint(344, 406)})
+        QCOMPARE(canvas.pixel(p.x(), p.y()), QColor(Qt::black));
+    QCOMPARE(canvas.pixel(1, 1), QColor(Qt::white));
+    QCOMPARE(canvas.pixel(686, 405), QColor(Qt::white));
+
+    // The activation that follows is no longer the first: the user's text stays.
+    m_window->Edit->setText(QStringLiteral("hello"));
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
 }

@@ -8,7 +8,9 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +44,8 @@ private slots:
     void shouldKeepRunningWhileTheAboutBoxIsOpen();
     void shouldEmptyTheBoxOnEveryClickButNotOnKeyboardFocus();
     void shouldKeepLastReadoutWhenPointerLeaves();
+    void shouldTakeThePointerAtTheLogicalPixelItLiesIn_data();
+    void shouldTakeThePointerAtTheLogicalPixelItLiesIn();
     void shouldColourTheLinkNavyAtRestAndRedUnderThePointer();
     void shouldShowTheAboutTextInAnInformationBox();
 
@@ -305,6 +309,59 @@ void TestRunControl::shouldKeepLastReadoutWhenPointerLeaves()
     QTest::mouseMove(m_window->Panel, QPoint(600, 10));
     QTest::qWait(50);
     QCOMPARE(m_window->Panel1->text(), QStringLiteral("X: 687; Y: 406"));
+}
+
+void TestRunControl::shouldTakeThePointerAtTheLogicalPixelItLiesIn_data()
+{
+    // Positions in the window as a scale factor gives them (device pixel / factor); the area
+    // starts at window row 41.
+    QTest::addColumn<QPointF>("inWindow");
+    QTest::addColumn<QPoint>("pixel"); // (-1, -1): none of the area's
+    QTest::newRow("1.5: device 400, 301") << QPointF(400 / 1.5, 301 / 1.5) << QPoint(266, 159);
+    QTest::newRow("1.25: device 406, 301") << QPointF(406 / 1.25, 301 / 1.25) << QPoint(324, 199);
+    QTest::newRow("2: device 1373, 893") << QPointF(686.5, 446.5) << QPoint(686, 405);
+    QTest::newRow("2: last column and row") << QPointF(687.5, 447.5) << QPoint(687, 406);
+    QTest::newRow("2: last column") << QPointF(687.5, 200) << QPoint(687, 159);
+    QTest::newRow("2: last row") << QPointF(10, 447.5) << QPoint(10, 406);
+    QTest::newRow("first pixel") << QPointF(0, 41) << QPoint(0, 0);
+    QTest::newRow("2: the top panel's last row") << QPointF(300, 40.5) << QPoint(-1, -1);
+    QTest::newRow("1.5: the top panel's last row") << QPointF(200, 61 / 1.5) << QPoint(-1, -1);
+    QTest::newRow("the bottom panel") << QPointF(300, 448) << QPoint(-1, -1);
+}
+
+void TestRunControl::shouldTakeThePointerAtTheLogicalPixelItLiesIn()
+{
+    QFETCH(QPointF, inWindow);
+    QFETCH(QPoint, pixel);
+    QWindow *window = m_window->windowHandle();
+    QVERIFY(window);
+    const QPointF global = inWindow + QPointF(m_window->mapToGlobal(QPoint()));
+    // Delivered to the window as the platform delivers them, to be routed to a widget by Qt.
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, inWindow, inWindow, global, button, buttons, {});
+        QCoreApplication::sendEvent(window, &event);
+    };
+    const QString readout = m_window->Panel1->text();
+    QSignalSpy moves(m_window->Image, &DrawingArea::mouseMoved);
+    QSignalSpy presses(m_window->Image, &DrawingArea::mousePressed);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    m_window->Edit->setText(QStringLiteral("abc"));
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+
+    if (pixel == QPoint(-1, -1)) {
+        QVERIFY(moves.isEmpty() && presses.isEmpty());
+        QCOMPARE(m_window->Panel1->text(), readout);
+        QVERIFY(!m_window->Timer->isActive());
+        return;
+    }
+    const QString expected = QStringLiteral("X: %1; Y: %2").arg(pixel.x()).arg(pixel.y());
+    // Each reaches the area once, however Qt routed it.
+    QCOMPARE(moves.size(), 1);
+    QCOMPARE(presses.size(), 1);
+    QCOMPARE(m_window->Panel1->text(), expected);
+    QVERIFY(m_window->Timer->isActive());
+    QCOMPARE(QPoint(RotationRun.PivotX, RotationRun.PivotY), pixel);
 }
 
 void TestRunControl::shouldColourTheLinkNavyAtRestAndRedUnderThePointer()

@@ -3,6 +3,7 @@
 #include "FixedSizeGuard.h"
 #include "QtTranslations.h"
 #include "Unit1.h"
+#include "WindowLoss.h"
 
 #include <QMessageBox>
 #include <QWindow>
@@ -78,6 +79,7 @@ int RunProgram(TApplication &application)
         TApplication::setDesktopFileName(QLatin1String(ProgramName));
         TApplication::setWindowIcon(QIcon(QStringLiteral(":/text-rotation.png")));
         TMain form;
+        const WindowLoss loss(form); // a window destroyed from outside ends the program
         Main = &form;
         form.show();
         application.Run();

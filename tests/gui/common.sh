@@ -22,12 +22,13 @@ fail() {
     exit 1
 }
 
+# Starts Xvfb and openbox; with --no-window-manager, a bare X server alone.
 start_display() {
     local n
     for n in $(seq $((100 + $$ % 300)) 499); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     export DISPLAY=":$n"
     for _ in $(seq 100); do
@@ -35,6 +36,10 @@ start_display() {
         sleep 0.05
     done
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    if [ "${1:-}" = --no-window-manager ]; then
+        NO_WINDOW_MANAGER=1
+        return 0
+    fi
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
     for _ in $(seq 100); do
@@ -60,8 +65,9 @@ start_program() {
         sleep 0.05
     done
     [ -n "$WID" ] || fail "the program mapped no window"
-    # Mapped is not yet painted and focused.
+    # Mapped is not yet painted and focused (nothing focuses it without a window manager).
     for _ in $(seq 100); do
+        [ -n "${NO_WINDOW_MANAGER:-}" ] && break
         [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$WID" ] && break
         sleep 0.05
     done
@@ -114,4 +120,29 @@ type_into_box() {
     click_at 80 18
     xdotool type --delay 20 "$1"
     sleep 0.3
+}
+
+# Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
+# fails the test if it is still running then.
+wait_for_exit() {
+    for _ in $(seq $(($1 * 20))); do
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            wait "$APP_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "still running $1 s later"
+}
+
+# Waits up to 5 s for a second window of the program (a message box) and prints its id.
+wait_for_box() {
+    local box=""
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
+        [ -n "$box" ] && break
+        sleep 0.05
+    done
+    [ -n "$box" ] || fail "no message box"
+    echo "$box"
 }
