@@ -22,13 +22,35 @@ fail() {
     exit 1
 }
 
+# Gives the Russian letters keys of their own, on keys that carry no symbol or only a multimedia
+# one. xdotool types a letter the keyboard lacks by remapping a key for it, and the program,
+# started before, can miss the keys typed right after such a remap. xdotool looks letters up as
+# Unicode keysyms, so that is how they are bound.
+add_russian_keys() {
+    local lower=() c i
+    for c in $(seq $((0x430)) $((0x44f))) $((0x451)); do lower+=("$c"); done
+    local free=()
+    mapfile -t free < <(xmodmap -pke | awk '{ used = 0
+        for (i = 4; i <= NF; i++) if ($i != "NoSymbol" && $i !~ /^XF86/) used = 1
+        if (!used) print $2 }')
+    [ ${#free[@]} -ge ${#lower[@]} ] || fail "only ${#free[@]} free keys for the Russian letters"
+    local rules=()
+    for i in "${!lower[@]}"; do
+        c=${lower[i]}
+        # Upper case is 0x20 below, but for ё (0x451), whose capital is 0x401.
+        rules+=(-e "$(printf 'keycode %s = U%04X U%04X' "${free[i]}" "$c" $((c == 0x451 ? 0x401 : c - 0x20)))")
+    done
+    xmodmap "${rules[@]}" || fail "xmodmap could not add the Russian letters"
+}
+
 # Starts Xvfb and openbox; with --no-window-manager, a bare X server alone.
 start_display() {
     local n
     for n in $(seq $((100 + $$ % 300)) 499); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
-    Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    # -noreset: the keys added below would go with a reset when the last client leaves.
+    Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     export DISPLAY=":$n"
     for _ in $(seq 100); do
@@ -36,6 +58,7 @@ start_display() {
         sleep 0.05
     done
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    add_russian_keys
     if [ "${1:-}" = --no-window-manager ]; then
         NO_WINDOW_MANAGER=1
         return 0
@@ -110,9 +133,9 @@ click_at() {
     xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"
 }
 
-# Types $1 into the text box as a user would, after a click that empties it. xdotool types a
-# letter the keyboard lacks by remapping a key, and the program can lose the first keys after
-# the first remap: so it types a throwaway word first, then empties the box again.
+# Types $1 into the text box as a user would, after a click that empties it. A letter that has no
+# key even after add_russian_keys is typed by remapping a key, and the program can lose the keys
+# after the first remap: so it types a throwaway word first, then empties the box again.
 type_into_box() {
     click_at 80 18
     xdotool type --delay 20 "Пр"
