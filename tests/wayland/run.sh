@@ -70,15 +70,29 @@ for _ in $(seq 100); do
 done
 end_time=$(date +%s.%N)
 
+# The pivot is where the compositor told the program the pointer was at the press, in its
+# surface less Qt's own frame (as wide at the bottom as at the sides): weston may draw the window
+# a pixel from where it takes its input, so where xdotool aimed can be one off.
+read -r px py < <(awk '/wl_pointer@[0-9]+\.(motion|enter)\(/ { last = $0 }
+    /wl_pointer@[0-9]+\.button\(.*, 272, 1\)/ { press = last } END { print press }' "$WORK/program.err" |
+    grep -oE '[0-9.]+, [0-9.]+\)$' | tr -d ',)')
+read -r gw gh < <(grep -oE 'set_window_geometry\(0, 0, [0-9]+, [0-9]+\)' "$WORK/program.err" | tail -n 1 |
+    grep -oE '[0-9]+, [0-9]+\)$' | tr -d ',)')
+[ -n "${px:-}" ] && [ -n "${gw:-}" ] || fail "no pointer press or window geometry in the protocol"
+frame=$(((gw - 688) / 2))
+pivot_x=$((${px%.*} - frame))
+pivot_y=$((${py%.*} - (gh - 468 - frame) - 41))
+[ $((pivot_x - 100)) -ge -1 ] && [ $((pivot_x - 100)) -le 1 ] && [ $((pivot_y - 50)) -ge -1 ] &&
+    [ $((pivot_y - 50)) -le 1 ] || fail "the press reached the program at ($pivot_x, $pivot_y), not near (100, 50)"
 titles=$(toplevel_requests | sed -n 's/^xdg_toplevel@[0-9]*\.set_title("\(X: .*\)")$/\1/p')
-expected=$(for ((angle = 360; angle >= 0; angle -= 10)); do echo "X: 100; Y: 50 | $angle градусов"; done)
+expected=$(for ((angle = 360; angle >= 0; angle -= 10)); do echo "X: $pivot_x; Y: $pivot_y | $angle градусов"; done)
 [ "$titles" = "$expected" ] || fail "captions of the run: $(head -n 3 <<<"$titles") ... ($(wc -l <<<"$titles") of them)"
 awk -v a="$press_time" -v b="$end_time" 'BEGIN { exit !(b - a < 6) }' || fail "the run took too long"
 echo "37 captions, from '$(head -n 1 <<<"$titles")' to '$(tail -n 1 <<<"$titles")'"
 
 # The About box: a second toplevel, titled from the start; Enter closes it.
 toplevels_before=$(grep -c 'get_toplevel(' "$WORK/program.err")
-at 650 -17 click 1
+at 650 -10 click 1 # the middle of «О программе», a pixel off or not
 for _ in $(seq 100); do
     [ "$(grep -c 'get_toplevel(' "$WORK/program.err")" -gt "$toplevels_before" ] && break
     sleep 0.05
