@@ -1,29 +1,11 @@
 # Helpers for the Wayland tests: a weston compositor of the test's own (headless, or nested in a
 # private Xvfb where input is needed), the program on it with its protocol traffic logged, and
 # reads of that log. Sourced by each test; $1 of the test is the program.
-set -euo pipefail
-
-PROGRAM="$1"
-WORK="$(mktemp -d)" # 0700: weston wants a private runtime directory
-PIDS=()
+# The work directory, the cleanup of what a test starts, and fail(), as for the window tests;
+# the work directory (0700) is also the private runtime directory weston wants.
+source "$(dirname "${BASH_SOURCE[0]}")/../gui/common.sh" "$1"
 export XDG_RUNTIME_DIR="$WORK"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM DISPLAY
-
-cleanup() {
-    local status=$?
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${PIDS[i]}" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # A display number no X server of this machine uses.
 free_display_number() {
