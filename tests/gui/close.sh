@@ -13,14 +13,6 @@ case "$(window_title)" in
 esac
 # The window manager's close (WM_DELETE_WINDOW), as the title-bar button sends it.
 xdotool windowactivate --sync "$WID" key alt+F4
-status=""
-for _ in $(seq 40); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-        wait "$APP_PID" && status=0 || status=$?
-        break
-    fi
-    sleep 0.05
-done
-[ -n "$status" ] || fail "still running 2 s after close"
-[ "$status" = 0 ] || fail "exit code $status"
+wait_for_exit 2
+[ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS"
 echo "close: ok"

@@ -206,15 +206,7 @@ for face in LiberationMono-Regular.ttf LiberationSans-Regular.ttf; do
 done
 
 xdotool windowactivate --sync "$WID" key alt+F4
-status=""
-for _ in $(seq 100); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-        wait "$APP_PID" && status=0 || status=$?
-        break
-    fi
-    sleep 0.05
-done
-[ -n "$status" ] || fail "still running 5 s after close"
-[ "$status" = 0 ] || fail "exit code $status after close"
+wait_for_exit 5
+[ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS after close"
 stage "done"
 echo "package: ok"
