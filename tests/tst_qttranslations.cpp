@@ -1,42 +1,12 @@
 #include "QtTranslations.h"
+#include "ToolkitTexts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
-
-#include <algorithm>
-#include <memory>
-
-namespace {
-
-// The texts of the text box's standard context menu, separators left out.
-QStringList contextMenuTexts()
-{
-    QLineEdit edit;
-    edit.setText(QStringLiteral("abc"));
-    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QStringList texts;
-    for (const QAction *action : menu->actions()) {
-        if (!action->isSeparator())
-            texts << action->text();
-    }
-    return texts;
-}
-
-bool allCyrillic(const QStringList &texts)
-{
-    return !texts.isEmpty() && std::all_of(texts.begin(), texts.end(), [](const QString &text) {
-        return std::any_of(text.begin(), text.end(),
-                           [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
-    });
-}
-
-} // namespace
 
 class TestQtTranslations : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "Shell.h"
+#include "ToolkitTexts.h"
 #include "Unit1.h"
 #include "Widgets.h"
 #include "WindowTesting.h"
@@ -6,15 +7,12 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QLibraryInfo>
-#include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 #include <stdexcept>
@@ -74,26 +72,11 @@ void TestShell::shouldIgnoreTheCommandLine()
     QCOMPARE(m_application.styleSheet(), QString());
 }
 
-static bool isCyrillic(const QString &text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
-}
-
 void TestShell::shouldShowQtsOwnTextsInRussian()
 {
     // main() below made the application as the program does, whatever the locale of the test.
-    QLineEdit edit;
-    edit.setText(QStringLiteral("abc"));
-    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
-    QStringList texts;
-    for (const QAction *action : menu->actions()) {
-        if (!action->isSeparator())
-            texts << action->text();
-    }
-    QVERIFY(!texts.isEmpty());
-    for (const QString &text : texts)
-        QVERIFY2(isCyrillic(text), qPrintable(texts.join(u'|')));
+    const QStringList texts = contextMenuTexts();
+    QVERIFY2(allCyrillic(texts), qPrintable(texts.join(u'|')));
 
     QMessageBox box(QMessageBox::Critical, QString(), QStringLiteral("текст"),
                     QMessageBox::Ok | QMessageBox::Cancel);
