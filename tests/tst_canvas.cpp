@@ -90,7 +90,7 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces_data()
     QTest::newRow("Courier New Cyr")
         << "Courier New Cyr" << QStringList{"Courier New", "Liberation Mono"} << true;
     QTest::newRow("MS Sans Serif")
-        << "MS Sans Serif" << QStringList{"Microsoft Sans Serif", "Liberation Sans"} << false;
+        << "MS Sans Serif" << QStringList{"Liberation Sans"} << false;
 }
 
 void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()

@@ -50,6 +50,7 @@ private slots:
             RotatedFont = std::make_unique<LOGFONTA>();
     }
     void shouldIgnoreTheCommandLine();
+    void shouldReadTheWindowIconAsEveryReaderWould();
     void shouldShowQtsOwnTextsInRussian();
     void shouldTitleUntitledWindowsWithTheProgramsTitle();
     void shouldExitWithZeroWhenTheWindowCloses();
@@ -70,6 +71,19 @@ void TestShell::shouldIgnoreTheCommandLine()
     QCOMPARE(QApplication::arguments().size(), 1);
     QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
     QCOMPARE(m_application.styleSheet(), QString());
+}
+
+void TestShell::shouldReadTheWindowIconAsEveryReaderWould()
+{
+    // The program's own icon, a 16-colour PNG, against Qt's reader left to find the format.
+    const QString file = QStringLiteral(":/text-rotation.png");
+    const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    const QIcon icon = ReadPngIcon(file);
+    QCOMPARE(icon.availableSizes(), QList<QSize>{expected.size()});
+    QCOMPARE(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+             expected);
+    QVERIFY(ReadPngIcon(QStringLiteral(":/no-such-icon.png")).isNull());
 }
 
 void TestShell::shouldShowQtsOwnTextsInRussian()

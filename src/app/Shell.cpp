@@ -5,7 +5,9 @@
 #include "Unit1.h"
 #include "WindowLoss.h"
 
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QWindow>
 
 #include <algorithm>
@@ -66,6 +68,15 @@ void TApplication::Run()
         std::rethrow_exception(std::exchange(m_pending, nullptr));
 }
 
+QIcon ReadPngIcon(const QString &fileName)
+{
+    // Left to find the format, the reader first loads every image plugin to ask it, and the
+    // window would wait for those loads.
+    QImageReader reader(fileName, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 void ShowException(const QString &message)
 {
     QMessageBox::critical(nullptr, QString(), message, QMessageBox::Ok);
@@ -77,7 +88,7 @@ int RunProgram(TApplication &application)
         // No display name: Qt would append it to every window title.
         TApplication::setApplicationName(QLatin1String(ProgramName));
         TApplication::setDesktopFileName(QLatin1String(ProgramName));
-        TApplication::setWindowIcon(QIcon(QStringLiteral(":/text-rotation.png")));
+        TApplication::setWindowIcon(ReadPngIcon(QStringLiteral(":/text-rotation.png")));
         TMain form;
         const WindowLoss loss(form); // a window destroyed from outside ends the program
         Main = &form;

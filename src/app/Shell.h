@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QTranslator>
 
 #include <exception>
@@ -49,6 +50,10 @@ private:
     QTranslator m_qtRussian;
     TTopLevelWindows m_topLevels;
 };
+
+/* The PNG image in `fileName` as an icon, read by Qt's own PNG reader alone; a null icon if it
+   cannot be read. */
+QIcon ReadPngIcon(const QString &fileName);
 
 /* Shows `message` in the standard error box. */
 void ShowException(const QString &message);
