@@ -6,7 +6,9 @@
 source "$(dirname "$0")/../tests/gui/common.sh" "$1"
 FLOOR_WINDOW="$2"
 FLOOR_RUN="$3"
-ROUNDS=15
+# Start-ups spread by +-10 ms around some 50 ms from one launch to the next, so a median of
+# few would move by more than the 10 % the targets allow.
+ROUNDS=41
 RUNS=7
 start_display
 

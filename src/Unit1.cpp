@@ -149,9 +149,11 @@ void TMain::BindEvents()
 bool TMain::event(QEvent *event)
 {
     // The first show counts as the first activation: with no window manager (a kiosk, a bare
-    // X server) the window may never be activated at all.
+    // X server) the window may never be activated at all. The show is taken from ShowToParent,
+    // which follows the native window's show: the window goes to the screen without waiting
+    // for the steps, and they still come before its first paint and any input.
     const bool activation =
-        event->type() == QEvent::Show || event->type() == QEvent::WindowActivate;
+        event->type() == QEvent::ShowToParent || event->type() == QEvent::WindowActivate;
     if (activation && !m_activatedOnce) {
         m_activatedOnce = true;
         FormActivate();

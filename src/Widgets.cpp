@@ -37,14 +37,19 @@ DrawingArea::DrawingArea(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    makeCanvas();
 }
 
-void DrawingArea::makeCanvas()
+Canvas &DrawingArea::canvas()
 {
-    m_canvas =
-        std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()), devicePixelRatioF());
-    m_canvas->setChangedHandler([this] { update(); });
+    // Made when first wanted: a picture the size of the area is a megabyte of fresh memory, and
+    // the window need not wait for it to appear.
+    if (!m_canvas || m_canvas->width() != std::max(1, width()) ||
+        m_canvas->height() != std::max(1, height())) {
+        m_canvas = std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()),
+                                            devicePixelRatioF());
+        m_canvas->setChangedHandler([this] { update(); });
+    }
+    return *m_canvas;
 }
 
 void DrawingArea::paintEvent(QPaintEvent *)
@@ -53,19 +58,12 @@ void DrawingArea::paintEvent(QPaintEvent *)
     // device pixel p is at logical p / scale, so the picture is laid on the device pixel its
     // corner lies in, not the one Qt would round it to: then the pixel the pointer presses shows
     // the logical pixel the press reports, and the pivot marker covers it.
-    const QImage &image = m_canvas->image();
+    const QImage &image = canvas().image();
     const qreal dpr = image.devicePixelRatio();
     const QPointF origin = QPointF(mapTo(window(), QPoint())) * dpr;
     const QPointF shift = (QPointF(std::floor(origin.x()), std::floor(origin.y())) - origin) / dpr;
     QPainter painter(this); // clipped to the region to repaint
     painter.drawImage(shift, image);
-}
-
-void DrawingArea::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (m_canvas->width() != width() || m_canvas->height() != height())
-        makeCanvas();
 }
 
 void DrawingArea::showEvent(QShowEvent *event)

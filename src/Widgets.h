@@ -30,7 +30,7 @@ public:
     explicit DrawingArea(QWidget *parent = nullptr);
 
     /* The picture, always sized like the widget. */
-    Canvas &canvas() { return *m_canvas; }
+    Canvas &canvas();
 
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
@@ -39,13 +39,11 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    void makeCanvas();
     void takeStrayPointerEvent(const QMouseEvent *event);
 
     std::unique_ptr<Canvas> m_canvas;

@@ -11,6 +11,40 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+
+namespace {
+
+// What the text box and the drawing area hold when each is first painted.
+class FirstPaints : public QObject {
+public:
+    explicit FirstPaints(TMain &window)
+        : m_window(window)
+    {
+        window.Edit->installEventFilter(this);
+        window.Image->installEventFilter(this);
+    }
+
+    std::optional<QString> editText;
+    std::optional<QColor> pictureCorner;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        if (watched == m_window.Edit && !editText)
+            editText = m_window.Edit->text();
+        if (watched == m_window.Image && !pictureCorner)
+            pictureCorner = m_window.Image->canvas().pixel(0, 0);
+        return false;
+    }
+
+private:
+    TMain &m_window;
+};
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -27,6 +61,7 @@ private slots:
     void shouldUseMetricCompatibleFacesThatFitTheCaptions();
     void shouldPrepareWindowAtActivation();
     void shouldPrepareWindowAtFirstShowBeforeAnyActivation();
+    void shouldPaintTheWindowPreparedFromTheFirstPaint();
     void shouldReleaseFontDescriptionAndStopTicksAtClose();
 
 private:
@@ -243,6 +278,20 @@ void TestMainWindow::shouldPrepareWindowAtFirstShowBeforeAnyActivation()
     m_window->Edit->setText(QStringLiteral("hello"));
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
+}
+
+void TestMainWindow::shouldPaintTheWindowPreparedFromTheFirstPaint()
+{
+    // The steps may follow the window's way to the screen, but never its first paint.
+    m_window.reset();
+    RotatedFont = std::make_unique<LOGFONTA>();
+    m_window = std::make_unique<TMain>();
+    const FirstPaints paints(*m_window);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(paints.editText && paints.pictureCorner);
+    QCOMPARE(*paints.editText, promptText());
+    QCOMPARE(*paints.pictureCorner, QColor(Qt::black)); // the outline
 }
 
 void TestMainWindow::shouldReleaseFontDescriptionAndStopTicksAtClose()
