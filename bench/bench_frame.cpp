@@ -2,6 +2,7 @@
 #include "Canvas.h"
 #include "Frame.h"
 #include "LogFont.h"
+#include "LongTexts.h"
 
 #include <QGuiApplication>
 
@@ -20,7 +21,6 @@ namespace {
 constexpr double ShortTextMedianTargetMs = 0.5;
 constexpr double LongestTextTargetMs = 20.0;
 constexpr double FirstFrameTargetMs = 50.0;
-constexpr int LongestText = 32767; // the text box's default limit
 
 struct Figures {
     double medianMs = 0;
@@ -99,17 +99,6 @@ void BM_PaintFrameLongestText(benchmark::State &state)
     for (int i = 0; i < LongestText; ++i)
         text += QChar(u"Вращение текста "[i % 16]);
     paintRun(state, "PaintFrame, 32767 characters", text);
-}
-
-QString repeated(const QString &unit, int length)
-{
-    QString text;
-    while (text.size() < length)
-        text += unit;
-    text.truncate(length);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
-    return text;
 }
 
 struct WorstCase {

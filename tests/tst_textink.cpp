@@ -1,6 +1,7 @@
 #include "Canvas.h"
 #include "FontMatch.h"
 #include "LogFont.h"
+#include "LongTexts.h"
 #include "TextInk.h"
 
 #include <QGlyphRun>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int AreaWidth = 688;
 constexpr int AreaHeight = 407;
-constexpr int LongestText = 32767;
 
 QFont faceAt(int pixelSize)
 {
@@ -25,17 +25,6 @@ QFont faceAt(int pixelSize)
     record.lfHeight = pixelSize;
     std::strcpy(record.lfFaceName, "Courier New Cyr");
     return FontFromRecord(record);
-}
-
-QString repeated(const QString &unit, int length)
-{
-    QString text;
-    while (text.size() < length)
-        text += unit;
-    text.truncate(length);
-    if (text.back().isHighSurrogate())
-        text.chop(1);
-    return text;
 }
 
 qreal reachFrom(QPoint pivot)
