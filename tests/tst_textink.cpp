@@ -27,6 +27,18 @@ QFont faceAt(int pixelSize)
     return FontFromRecord(record);
 }
 
+// Marks of the Combining Diacritical Marks block in an order with no repeat in it to cut.
+QString shuffledMarks(int count, quint32 seed = 1)
+{
+    QString marks;
+    quint32 state = seed;
+    for (int i = 0; i < count; ++i) {
+        state = state * 1664525u + 1013904223u;
+        marks += QChar(char16_t(0x0300 + (state >> 16) % 112));
+    }
+    return marks;
+}
+
 qreal reachFrom(QPoint pivot)
 {
     const qreal dx = std::max(std::abs(qreal(pivot.x())), std::abs(qreal(AreaWidth) - pivot.x()));
@@ -104,6 +116,16 @@ void TestTextInk::shouldDrawWhatCanReachThePictureAsTheWholeTextDoes_data()
     for (int i = 0; i < 4000; ++i)
         manyMarks += QChar(0x0300 + i % 112);
     QTest::newRow("a base and 4,000 marks of 112 kinds") << manyMarks;
+    QTest::newRow("a base and 4,000 marks in no order")
+        << QStringLiteral("a") + shuffledMarks(4000);
+    QTest::newRow("a base and 4,000 marks in no order, then Latin")
+        << QStringLiteral("a") + shuffledMarks(4000) +
+               repeated(QStringLiteral("Rotating text "), LongestText - 4001);
+    QString heavyLetters;
+    while (heavyLetters.size() + 1001 <= LongestText)
+        heavyLetters += QChar(char16_t(u'a' + heavyLetters.size() % 26)) +
+                        shuffledMarks(1000, quint32(heavyLetters.size()) + 1);
+    QTest::newRow("letters under 1,000 marks each in no order") << heavyLetters;
     QTest::newRow("Latin, a long Arabic run, Latin")
         << QStringLiteral("abc ") + repeated(QStringLiteral("نص يدور "), 20000) +
                repeated(QStringLiteral(" latin"), LongestText - 20004);

@@ -536,15 +536,40 @@ private:
         const bool anywhere =
             m_rightToLeft ? !strongLeft && !opensLeftToRight : !strongRight && !opensRightToLeft;
         const bool embedded = !anywhere && explicitControls;
-        for (qsizetype length = FirstWindow; length < contentEnd - line.start; length *= 2) {
+        const qsizetype lineLength = contentEnd - line.start;
+        Pieces previous;
+        qsizetype previousLength = 0;
+        qreal previousWidth = 0;
+        for (qsizetype length = FirstWindow; length < lineLength; length *= 2) {
             const Pieces pieces =
                 embedded ? embeddedWindow(line.start, contentEnd, line.end, length)
                 : prefix ? leftToRightWindow(line.start, contentEnd, length, anywhere)
                          : rightToLeftWindow(line.start, contentEnd, line.end, length, anywhere);
             if (pieces.empty())
                 break;
-            if (widthOf(pieces) > m_reach + m_margin)
+            // Windows are stretched to where the line may be cut, so a longer one can come out
+            // the same (a letter under thousands of marks is one window): it is not laid out
+            // again.
+            if (pieces == previous)
+                continue;
+            const qreal width = widthOf(pieces);
+            if (width > m_reach + m_margin)
                 return {prefix ? Cut::Prefix : Cut::Suffix, pieces, false, 0};
+            // The trials only save work. Where the width grows too slowly since the last trial
+            // to pass the reach before the line ends (marks that take no width, by the
+            // thousand), more trials would add up to another layout of the whole line: it is
+            // laid out at once.
+            qsizetype covered = 0;
+            for (const auto &[from, to] : pieces)
+                covered += to - from;
+            if (!previous.empty()) {
+                const qreal growth = (width - previousWidth) / qreal(covered - previousLength);
+                if (width + growth * qreal(lineLength - covered) <= m_reach + m_margin)
+                    break;
+            }
+            previous = pieces;
+            previousLength = covered;
+            previousWidth = width;
         }
         // Only what follows needs the width, and a long line is costly to lay out twice.
         if (line.end < m_text.size())
