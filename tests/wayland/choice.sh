@@ -51,5 +51,5 @@ check x11 "only DISPLAY" DISPLAY="$X_DISPLAY"
 check wayland "only WAYLAND_DISPLAY" WAYLAND_DISPLAY="$SOCKET"
 check x11 "both" DISPLAY="$X_DISPLAY" WAYLAND_DISPLAY="$SOCKET"
 check wayland "both with QT_QPA_PLATFORM=wayland" DISPLAY="$X_DISPLAY" WAYLAND_DISPLAY="$SOCKET" QT_QPA_PLATFORM=wayland
-check wayland "both, the X display unreachable" DISPLAY=":$(free_display_number)" WAYLAND_DISPLAY="$SOCKET"
+check wayland "both, the X display unreachable" DISPLAY="$(unreachable_display)" WAYLAND_DISPLAY="$SOCKET"
 echo "choice: ok"

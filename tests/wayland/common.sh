@@ -7,19 +7,25 @@ source "$(dirname "${BASH_SOURCE[0]}")/../gui/common.sh" "$1"
 export XDG_RUNTIME_DIR="$WORK"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM DISPLAY
 
-# A display number no X server of this machine uses.
+# A display number no X server of this machine uses, from $1 to $2.
 free_display_number() {
     local n
-    for n in $(seq $((100 + $$ % 300)) 499); do
+    for n in $(seq $(($1 + $$ % ($2 - $1))) "$2"); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
     done
     echo "$n"
 }
 
+# A display that no server answers: numbered above those the tests running beside this one
+# start their servers on, so that none can appear there meanwhile.
+unreachable_display() {
+    echo ":$(free_display_number 600 999)"
+}
+
 # Starts Xvfb on a free display and sets X_DISPLAY (DISPLAY stays unset for the program).
 start_xvfb() {
     local n
-    n=$(free_display_number)
+    n=$(free_display_number 100 499)
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     X_DISPLAY=":$n"

@@ -18,7 +18,7 @@ expect_line() {
     echo "$want"
 }
 
-unused=":$(free_display_number)"
+unused="$(unreachable_display)"
 expect_line "text-rotation: cannot open display \"$unused\"" DISPLAY="$unused"
 expect_line "text-rotation: cannot open display: DISPLAY is not set"
 expect_line "text-rotation: cannot open display \"$unused\" or Wayland display \"wayland-absent\"" \
