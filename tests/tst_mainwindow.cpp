@@ -65,6 +65,14 @@ private slots:
     void shouldReleaseFontDescriptionAndStopTicksAtClose();
 
 private:
+    // In place of the shown one: a main window as the program makes it, before its first show.
+    void makeUnshownWindow()
+    {
+        m_window.reset();
+        RotatedFont = std::make_unique<LOGFONTA>();
+        m_window = std::make_unique<TMain>();
+    }
+
     std::unique_ptr<TMain> m_window;
 };
 
@@ -258,9 +266,7 @@ void TestMainWindow::shouldPrepareWindowAtActivation()
 void TestMainWindow::shouldPrepareWindowAtFirstShowBeforeAnyActivation()
 {
     // As on a display with no window manager: shown, and no activation has come yet.
-    m_window.reset();
-    RotatedFont = std::make_unique<LOGFONTA>();
-    m_window = std::make_unique<TMain>();
+    makeUnshownWindow();
     QCOMPARE(m_window->Edit->text(), QString());
     m_window->show();
     QVERIFY(!m_window->isActiveWindow());
@@ -283,9 +289,7 @@ void TestMainWindow::shouldPrepareWindowAtFirstShowBeforeAnyActivation()
 void TestMainWindow::shouldPaintTheWindowPreparedFromTheFirstPaint()
 {
     // The steps may follow the window's way to the screen, but never its first paint.
-    m_window.reset();
-    RotatedFont = std::make_unique<LOGFONTA>();
-    m_window = std::make_unique<TMain>();
+    makeUnshownWindow();
     const FirstPaints paints(*m_window);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
