@@ -39,9 +39,5 @@ xdotool type --delay 20 "abc"
 sleep 0.3
 click_at 300 200
 wait_for_title "X: 300; Y: 159 | 360 градусов"
-for _ in $(seq 100); do
-    [ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] && break
-    sleep 0.05
-done
-[ "$(window_title)" = "X: 300; Y: 159 | 0 градусов" ] || fail "run did not end: $(window_title)"
+wait_for_title "X: 300; Y: 159 | 0 градусов" "run did not end"
 echo "bare: ok"

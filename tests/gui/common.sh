@@ -106,13 +106,13 @@ window_title() {
     xprop -id "$WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
-# Waits up to 5 s for the title bar to read $1; fails the test otherwise.
+# Waits up to 5 s for the title bar to read $1; fails the test otherwise, saying $2 if given.
 wait_for_title() {
     for _ in $(seq 100); do
         [ "$(window_title)" = "$1" ] && return 0
         sleep 0.05
     done
-    fail "title '$(window_title)', not '$1'"
+    fail "${2:+$2: }title '$(window_title)', not '$1'"
 }
 
 # Screenshot of the client area into $1 (PNG).

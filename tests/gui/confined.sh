@@ -12,11 +12,7 @@ type_into_box "abc"
 click_at 300 200
 wait_for_title "X: 300; Y: 159 | 0 градусов"
 xdotool windowactivate --sync "$WID" key alt+F4
-for _ in $(seq 100); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end"
+wait_for_exit 5
 
 display="/tmp/.X11-unix/X${DISPLAY#:}"
 sockets=$(grep -E '\bconnect\(' "$WORK/trace" | grep -v ' = -1 ' || true)

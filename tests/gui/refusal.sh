@@ -7,13 +7,7 @@ start_program
 
 click_at 80 18 # empties the box
 click_at 300 200
-box=""
-for _ in $(seq 100); do
-    box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
-    [ -n "$box" ] && break
-    sleep 0.05
-done
-[ -n "$box" ] || fail "no error box"
+box=$(wait_for_box) || exit 1
 [ "$(xprop -id "$box" -notype _NET_WM_WINDOW_TYPE | grep -o '_NET_WM_WINDOW_TYPE_DIALOG')" ] ||
     fail "the box is no dialog"
 [ -z "$(window_title)" ] || [ "$(window_title)" = "Вращение текста относительно точки" ] ||

@@ -68,11 +68,7 @@ press_in_area() {
     [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ||
         miss "factor $f, device ($p, $q): pixel ($rgb) is not the red marker"
     # The run's last caption stays; the area takes presses again after it.
-    for _ in $(seq 100); do
-        [ "$(window_title)" = "$pivot | 0 градусов" ] && break
-        sleep 0.05
-    done
-    [ "$(window_title)" = "$pivot | 0 градусов" ] || fail "factor $f: run from ($p, $q) did not end"
+    wait_for_title "$pivot | 0 градусов" "factor $f: run from ($p, $q) did not end"
     echo "factor $f, device ($p, $q): $pivot, marker on the pixel"
 }
 
