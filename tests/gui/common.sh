@@ -115,6 +115,32 @@ wait_for_title() {
     fail "${2:+$2: }title '$(window_title)', not '$1'"
 }
 
+# Logs every caption the window shows from now on into $WORK/captions.log, each line led by
+# its time in ns.
+log_captions() {
+    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
+        printf '%s %s\n' "$(date +%s%N)" "$line"
+    done >"$WORK/captions.log" &
+    PIDS+=($!)
+    sleep 0.3
+}
+
+# Waits up to $1 s for the log to hold a run's last caption, and a little more for the end.
+wait_for_logged_end() {
+    for _ in $(seq $(($1 * 10))); do
+        grep -q '| 0 градусов' "$WORK/captions.log" && break
+        sleep 0.1
+    done
+    sleep 0.3
+}
+
+# Fails the test unless the captions logged are the 37 of a clockwise run about ($1, $2).
+check_clockwise_captions() {
+    grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
+    diff <(for d in $(seq 360 -10 0); do echo "X: $1; Y: $2 | $d градусов"; done) "$WORK/titles" >&2 ||
+        fail "captions differ from the 37 of a clockwise run about ($1, $2)"
+}
+
 # Screenshot of the client area into $1 (PNG).
 screenshot() {
     import -window "$WID" "$1"

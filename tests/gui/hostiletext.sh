@@ -16,23 +16,12 @@ click_at 80 18
 xdotool key --clearmodifiers ctrl+v
 sleep 1
 
-stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
-    printf '%s %s\n' "$(date +%s%N)" "$line"
-done >"$WORK/captions.log" &
-PIDS+=($!)
-sleep 0.3
+log_captions
 
 pressed=$(date +%s%N)
 click_at 300 241
-for _ in $(seq 80); do
-    grep -q '| 0 градусов' "$WORK/captions.log" && break
-    sleep 0.1
-done
-sleep 0.2
-
-grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
-expected=$(for d in $(seq 360 -10 0); do echo "X: 300; Y: 200 | $d градусов"; done)
-diff <(echo "$expected") "$WORK/titles" >&2 || fail "captions differ from the clockwise sequence"
+wait_for_logged_end 8
+check_clockwise_captions 300 200
 last=$(awk '/"X: / { t = $1 } END { print t }' "$WORK/captions.log")
 awk -v p="$pressed" -v l="$last" 'BEGIN {
         printf "last caption %.2f s after the press\n", (l - p) / 1e9

@@ -7,26 +7,16 @@ start_program
 
 type_into_box "Привет"
 
-stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
-    printf '%s %s\n' "$(date +%s%N)" "$line"
-done >"$WORK/captions.log" &
-PIDS+=($!)
-sleep 0.3
+log_captions
 
 # Pivot (100, 50) of the drawing area is client (100, 91).
 click_at 100 91
 sleep 1
 screenshot "$WORK/during.png"
-for _ in $(seq 60); do
-    grep -q '| 0 градусов' "$WORK/captions.log" && break
-    sleep 0.1
-done
-sleep 0.3
+wait_for_logged_end 6
 screenshot "$WORK/after.png"
 
-grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
-expected=$(for d in $(seq 360 -10 0); do echo "X: 100; Y: 50 | $d градусов"; done)
-diff <(echo "$expected") "$WORK/titles" >&2 || fail "captions differ from the clockwise sequence"
+check_clockwise_captions 100 50
 
 # Frame k comes k x 100 ms after the first: no drift, no tick far off its slot.
 awk '/"X: / { t = $1 / 1e6; if (n == 0) first = t

@@ -181,21 +181,11 @@ start_program "$ROOTFS"
 click_at 80 18
 xdotool type --delay 20 "Hello"
 sleep 0.3
-stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
-    printf '%s\n' "$line"
-done >"$WORK/captions.log" &
-PIDS+=($!)
-sleep 0.3
+log_captions
 # Pivot (100, 50) of the drawing area is client (100, 91).
 click_at 100 91
-for _ in $(seq 80); do
-    grep -q '| 0 градусов' "$WORK/captions.log" && break
-    sleep 0.1
-done
-sleep 0.3
-grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
-diff <(for d in $(seq 360 -10 0); do echo "X: 100; Y: 50 | $d градусов"; done) "$WORK/titles" >&2 ||
-    fail "captions differ from the 37 of a clockwise run"
+wait_for_logged_end 8
+check_clockwise_captions 100 50
 screenshot "$WORK/after.png"
 # The last frame's text, right of and below the pivot, drawn with the fonts the package pulls in.
 ink=$(area_pixels "$WORK/after.png" 102 50 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }')
