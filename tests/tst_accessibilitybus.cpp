@@ -1,4 +1,4 @@
-#include "AccessibilityBus.h"
+#include "BusProbe.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
+#include "DisplayProbes.h"
 #include "StartFailure.h"
-#include "WindowSystem.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "ProgramName.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QTranslator>
 
 #include <exception>
-
-// The program's one name for the system: the desktop entry, the icon, the Wayland app_id and
-// both halves of the X window class.
-inline constexpr char ProgramName[] = "text-rotation";
 
 // What Qt is given of the command line: the program's name and nothing else, since Qt acts on
 // options such as -reverse, -style or -stylesheet FILE. The name is the program's own rather

@@ -1,6 +1,6 @@
 #include "StartFailure.h"
 
-#include "Shell.h"
+#include "ProgramName.h"
 
 #include <QString>
 #include <QtGlobal>

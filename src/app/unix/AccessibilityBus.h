@@ -1,27 +1,16 @@
 #pragma once
 
-#include "WindowSystem.h"
+#include "Environment.h"
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 
-// Qt's accessibility bridge reaches the session bus, the accessibility service on it and the
-// accessibility bus from the main thread while the application object starts, and waits for
-// each without a limit, or for 25 s a call. So the program asks them first, off the main
-// thread, for at most BusAnswerTime (while the display is being probed), and keeps from Qt
-// what has not answered by then:
-// - a session bus that has not answered is replaced by one that fails at once (no
-//   accessibility, and nothing else of Qt waits for it);
-// - an AT_SPI_BUS_ADDRESS that has not answered is dropped, so that the bridge goes through
-//   the session bus instead;
-// - an accessibility service that has not answered is not asked whether accessibility is on:
-//   it is taken as on, and Qt asks it for the bus without waiting, so that accessibility comes
-//   up when it does answer;
-// - an accessibility bus that it names and that has not answered hides the session bus.
-// Without DBUS_SESSION_BUS_ADDRESS libdbus would fall back to starting a bus through
-// dbus-launch, found through PATH; the program gives it an address of its own instead.
+// Qt's accessibility bridge asks the session bus, the accessibility service on it and the
+// accessibility bus from the main thread as the application object starts, waiting up to 25 s
+// a call. So the buses are asked first, for BusAnswerTime, and Qt is kept from what has not
+// answered. libdbus refuses a "disabled:" address at once, and without DBUS_SESSION_BUS_ADDRESS
+// would start a bus through a dbus-launch found in PATH: Qt is always given an address.
 
 inline constexpr std::chrono::milliseconds BusAnswerTime{1000};
 
@@ -60,26 +49,9 @@ std::string WithoutLaunchers(const std::string &address);
 std::string SessionBusAddress(const TEnvironment &environment,
                               const std::function<bool(const std::string &path)> &isOwnSocket);
 
-/* What to give Qt, from the session bus address found and what the buses said. */
+/* What to give Qt, from the session bus address found and what the buses said: a session bus
+   that has not answered is replaced by NoBusAddress; an AT_SPI_BUS_ADDRESS that has not is
+   dropped, so that the bridge asks the session bus; an accessibility service that has not is
+   taken as on, so that Qt asks it for its bus without waiting, and accessibility comes up when
+   it answers; an accessibility bus that has not answered hides the session bus. */
 TBusSettings ChooseBusSettings(const std::string &sessionAddress, const TBusFindings &findings);
-
-/* Asks the buses in the background from now on. */
-class TBusProbe {
-public:
-    /* `atSpiAddress` and `sessionAddress` may be empty; `alwaysOn` as
-       QT_LINUX_ACCESSIBILITY_ALWAYS_ON says. */
-    TBusProbe(const std::string &atSpiAddress, const std::string &sessionAddress, bool alwaysOn);
-    ~TBusProbe();
-    TBusProbe(const TBusProbe &) = delete;
-    TBusProbe &operator=(const TBusProbe &) = delete;
-
-    /* What was found by `deadline`: what had not answered by then counts as Silent. */
-    TBusFindings FindingsBy(std::chrono::steady_clock::time_point deadline);
-
-private:
-    struct TShared;
-    template <typename Questions>
-    void start(Questions questions);
-
-    std::shared_ptr<TShared> m_shared;
-};

@@ -1,11 +1,6 @@
-#include "AccessibilityBus.h"
+#include "BusProbe.h"
 
 #include <dbus/dbus.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -13,7 +8,7 @@ constexpr char A11yService[] = "org.a11y.Bus";
 constexpr char A11yPath[] = "/org/a11y/bus";
 
 // A private connection to the bus at `address`, registered on it; null if refused.
-DBusConnection *connectTo(const std::string &address)
+DBusConnection *registeredConnection(const std::string &address)
 {
     DBusError error;
     dbus_error_init(&error);
@@ -32,22 +27,24 @@ DBusConnection *connectTo(const std::string &address)
     return connection;
 }
 
-void leave(DBusConnection *connection)
+void closeConnection(DBusConnection *connection)
 {
     dbus_connection_close(connection);
     dbus_connection_unref(connection);
 }
 
-// The reply to a call on the accessibility service; null if refused.
-DBusMessage *call(DBusConnection *connection, const char *interface, const char *method,
-                  const char *first = nullptr, const char *second = nullptr)
+// The reply to a call on the accessibility service, with a property's name as its arguments
+// when one is given; null if refused.
+DBusMessage *askA11yService(DBusConnection *connection, const char *interface, const char *method,
+                            const char *propertyInterface = nullptr,
+                            const char *property = nullptr)
 {
     DBusMessage *message = dbus_message_new_method_call(A11yService, A11yPath, interface, method);
     if (!message)
         return nullptr;
-    if (first)
-        dbus_message_append_args(message, DBUS_TYPE_STRING, &first, DBUS_TYPE_STRING, &second,
-                                 DBUS_TYPE_INVALID);
+    if (property)
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &propertyInterface, DBUS_TYPE_STRING,
+                                 &property, DBUS_TYPE_INVALID);
     DBusError error;
     dbus_error_init(&error);
     DBusMessage *reply = dbus_connection_send_with_reply_and_block(
@@ -61,7 +58,7 @@ DBusMessage *call(DBusConnection *connection, const char *interface, const char 
 bool statusFlag(DBusConnection *connection, const char *name, bool &answered)
 {
     DBusMessage *reply =
-        call(connection, DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", name);
+        askA11yService(connection, DBUS_INTERFACE_PROPERTIES, "Get", "org.a11y.Status", name);
     answered = reply != nullptr;
     bool flag = false;
     DBusMessageIter iter, variant;
@@ -81,7 +78,7 @@ bool statusFlag(DBusConnection *connection, const char *name, bool &answered)
 
 std::string a11yBusAddress(DBusConnection *connection)
 {
-    DBusMessage *reply = call(connection, A11yService, "GetAddress");
+    DBusMessage *reply = askA11yService(connection, A11yService, "GetAddress");
     if (!reply)
         return {};
     const char *address = nullptr;
@@ -100,108 +97,83 @@ TBusAnswer answerOf(DBusConnection *connection)
     return connection ? TBusAnswer::Answered : TBusAnswer::Refused;
 }
 
+using TTell = TProbeChild<TBusFindings>::TTell;
+
+// Whether the bus in AT_SPI_BUS_ADDRESS takes a connection.
+void askAtSpiBus(const std::string &address, TBusFindings found, const TTell &tell)
+{
+    DBusConnection *connection = registeredConnection(address);
+    found.atSpiBus = answerOf(connection);
+    tell(found);
+    if (connection)
+        closeConnection(connection);
+}
+
+// The questions Qt's bridge asks through the session bus, in its order.
+void askSessionBus(const std::string &address, bool alwaysOn, TBusFindings found, const TTell &tell)
+{
+    DBusConnection *session = registeredConnection(address);
+    found.sessionBus = answerOf(session);
+    tell(found);
+    if (!session)
+        return;
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(session, A11yService, &error);
+    const bool refused = dbus_error_is_set(&error);
+    dbus_error_free(&error);
+    if (!owned) {
+        found.a11yService = refused ? TBusAnswer::Refused : TBusAnswer::None;
+        tell(found);
+        return closeConnection(session);
+    }
+    bool on = alwaysOn, answered = true;
+    if (!on)
+        on = statusFlag(session, "ScreenReaderEnabled", answered);
+    if (!on && answered)
+        on = statusFlag(session, "IsEnabled", answered);
+    std::string a11yAddress;
+    if (on && answered)
+        a11yAddress = WithoutLaunchers(a11yBusAddress(session));
+    closeConnection(session);
+    found.a11yOn = on;
+    found.a11yService =
+        !answered || (on && a11yAddress.empty()) ? TBusAnswer::Refused : TBusAnswer::Answered;
+    tell(found);
+    if (!on || a11yAddress.empty())
+        return;
+    DBusConnection *a11yBus = registeredConnection(a11yAddress);
+    found.a11yBus = answerOf(a11yBus);
+    tell(found);
+    if (a11yBus)
+        closeConnection(a11yBus);
+}
+
 } // namespace
-
-struct TBusProbe::TShared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    TBusFindings findings;
-    int running = 0;
-
-    // Notes what `step` found out.
-    template <typename Step>
-    void note(Step step)
-    {
-        const std::lock_guard lock(mutex);
-        step(findings);
-        changed.notify_all();
-    }
-
-    void finish()
-    {
-        note([this](TBusFindings &) { --running; });
-    }
-};
 
 TBusProbe::TBusProbe(const std::string &atSpiAddress, const std::string &sessionAddress,
                      bool alwaysOn)
-    : m_shared(std::make_shared<TShared>())
 {
-    dbus_threads_init_default();
-    TBusFindings &findings = m_shared->findings;
-    // Until a step answers, it has not.
-    findings.atSpiBus = atSpiAddress.empty() ? TBusAnswer::None : TBusAnswer::Silent;
-    findings.sessionBus = sessionAddress.empty() ? TBusAnswer::None : TBusAnswer::Silent;
-    findings.a11yService = TBusAnswer::Silent;
-    findings.a11yBus = TBusAnswer::Silent;
+    // Until a question is answered, it has not been.
+    m_unanswered.atSpiBus = atSpiAddress.empty() ? TBusAnswer::None : TBusAnswer::Silent;
+    m_unanswered.sessionBus = sessionAddress.empty() ? TBusAnswer::None : TBusAnswer::Silent;
+    m_unanswered.a11yService = TBusAnswer::Silent;
+    m_unanswered.a11yBus = TBusAnswer::Silent;
+    const TBusFindings unanswered = m_unanswered;
     if (!atSpiAddress.empty())
-        start([shared = m_shared, atSpiAddress] {
-            DBusConnection *connection = connectTo(atSpiAddress);
-            shared->note([&](TBusFindings &found) { found.atSpiBus = answerOf(connection); });
-            if (connection)
-                leave(connection);
-            shared->finish();
-        });
-    if (sessionAddress.empty())
-        return;
-    start([shared = m_shared, sessionAddress, alwaysOn] {
-        DBusConnection *session = connectTo(sessionAddress);
-        shared->note([&](TBusFindings &found) { found.sessionBus = answerOf(session); });
-        if (!session)
-            return shared->finish();
-        // The questions Qt's bridge asks, in its order.
-        DBusError error;
-        dbus_error_init(&error);
-        const bool owned = dbus_bus_name_has_owner(session, A11yService, &error);
-        const bool refused = dbus_error_is_set(&error);
-        dbus_error_free(&error);
-        if (!owned) {
-            shared->note([&](TBusFindings &found) {
-                found.a11yService = refused ? TBusAnswer::Refused : TBusAnswer::None;
-            });
-            leave(session);
-            return shared->finish();
-        }
-        bool on = alwaysOn, answered = true;
-        if (!on)
-            on = statusFlag(session, "ScreenReaderEnabled", answered);
-        if (!on && answered)
-            on = statusFlag(session, "IsEnabled", answered);
-        std::string address;
-        if (on && answered)
-            address = WithoutLaunchers(a11yBusAddress(session));
-        leave(session);
-        shared->note([&](TBusFindings &found) {
-            found.a11yOn = on;
-            found.a11yService =
-                !answered || (on && address.empty()) ? TBusAnswer::Refused : TBusAnswer::Answered;
-        });
-        if (on && !address.empty()) {
-            DBusConnection *a11yBus = connectTo(address);
-            shared->note([&](TBusFindings &found) { found.a11yBus = answerOf(a11yBus); });
-            if (a11yBus)
-                leave(a11yBus);
-        }
-        shared->finish();
-    });
-}
-
-TBusProbe::~TBusProbe() = default;
-
-template <typename Questions>
-void TBusProbe::start(Questions questions)
-{
-    m_shared->note([this](TBusFindings &) { ++m_shared->running; });
-    try {
-        std::thread(std::move(questions)).detach();
-    } catch (const std::system_error &) {
-        m_shared->finish(); // unasked, the bus counts as silent
-    }
+        m_atSpiBus.emplace([&](const TTell &tell) { askAtSpiBus(atSpiAddress, unanswered, tell); });
+    if (!sessionAddress.empty())
+        m_sessionBus.emplace(
+            [&](const TTell &tell) { askSessionBus(sessionAddress, alwaysOn, unanswered, tell); });
 }
 
 TBusFindings TBusProbe::FindingsBy(std::chrono::steady_clock::time_point deadline)
 {
-    std::unique_lock lock(m_shared->mutex);
-    m_shared->changed.wait_until(lock, deadline, [this] { return m_shared->running == 0; });
-    return m_shared->findings;
+    // Both have been asking since they started: each is read up to the same deadline.
+    TBusFindings findings = m_unanswered;
+    if (m_sessionBus)
+        findings = m_sessionBus->LastAnswerBy(deadline).value_or(m_unanswered);
+    if (m_atSpiBus)
+        findings.atSpiBus = m_atSpiBus->LastAnswerBy(deadline).value_or(m_unanswered).atSpiBus;
+    return findings;
 }

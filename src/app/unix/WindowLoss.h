@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform.h"
-
 #include <QAbstractNativeEventFilter>
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +8,7 @@
 // first (an X client may destroy any window): the window is closed as by the user, so its close
 // handler runs, and every running event loop ends, a message box's modal one included. One of the
 // program's message boxes destroyed so is closed, which ends its modal loop.
-class WindowLoss : public QAbstractNativeEventFilter, public TMainWindowWatch {
+class WindowLoss : public QAbstractNativeEventFilter {
 public:
     /* Watches `window` from now on, until this object is destroyed. */
     explicit WindowLoss(QWidget &window);

@@ -1,23 +1,16 @@
 #include "WindowSystem.h"
 
-#include "AccessibilityBus.h"
-#include "Platform.h"
-#include "Shell.h"
 #include "StartFailure.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-std::string silence(TDisplayAnswer answer)
+// What a failure line adds for a display that took the connection and never answered.
+std::string noAnswerNote(TDisplayAnswer answer)
 {
     if (answer != TDisplayAnswer::Silent)
         return {};
-    return " (no answer in " + std::to_string(DisplayAnswerTime.count() / 1000) + " s)";
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(DisplayAnswerTime);
+    return " (no answer in " + std::to_string(seconds.count()) + " s)";
 }
 
 std::string x11Failure(const TEnvironment &environment, TDisplayAnswer answer)
@@ -25,7 +18,7 @@ std::string x11Failure(const TEnvironment &environment, TDisplayAnswer answer)
     const char *display = environment("DISPLAY");
     if (!IsSet(display))
         return "cannot open display: DISPLAY is not set";
-    return "cannot open display " + Echoed(display) + silence(answer);
+    return "cannot open display " + Echoed(display) + noAnswerNote(answer);
 }
 
 // The Wayland display as libwayland picks it: a handed-over socket first.
@@ -34,7 +27,7 @@ std::string waylandName(const TEnvironment &environment, TDisplayAnswer answer)
     if (const char *socket = environment("WAYLAND_SOCKET"); IsSet(socket))
         return "Wayland socket " + Echoed(socket);
     const char *name = environment("WAYLAND_DISPLAY");
-    return "Wayland display " + Echoed(IsSet(name) ? name : "wayland-0") + silence(answer);
+    return "Wayland display " + Echoed(IsSet(name) ? name : "wayland-0") + noAnswerNote(answer);
 }
 
 // Each probe asked once at most.
@@ -83,19 +76,6 @@ std::string givenFailure(const std::string &platform, const TEnvironment &enviro
 
 } // namespace
 
-std::vector<std::string> Split(const std::string &text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
 TPlatformChoice ChoosePlatform(const TEnvironment &environment, const TDisplayProbes &probes)
 {
     TAnswers answers(probes);
@@ -129,53 +109,4 @@ TPlatformChoice ChoosePlatform(const TEnvironment &environment, const TDisplayPr
     if (wayland == TDisplayAnswer::Opens)
         return {"wayland", {}};
     return {{}, x11Failure(environment, x11) + " or " + waylandName(environment, wayland)};
-}
-
-namespace {
-
-const char *environmentValue(const char *name)
-{
-    return std::getenv(name);
-}
-
-bool isOwnSocket(const std::string &path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 && status.st_uid == getuid() &&
-           S_ISSOCK(status.st_mode);
-}
-
-void applyBusSettings(const TBusSettings &settings)
-{
-    setenv("DBUS_SESSION_BUS_ADDRESS", settings.sessionAddress.c_str(), 1);
-    if (settings.dropAtSpiBus)
-        unsetenv("AT_SPI_BUS_ADDRESS");
-    if (settings.accessibilityOn)
-        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
-}
-
-} // namespace
-
-// Sets QT_QPA_PLATFORM to the choice, the X resource name, and the buses Qt may use.
-bool PrepareWindowSystem()
-{
-    const auto busDeadline = std::chrono::steady_clock::now() + BusAnswerTime;
-    const std::string sessionAddress = SessionBusAddress(environmentValue, isOwnSocket);
-    const char *atSpi = std::getenv("AT_SPI_BUS_ADDRESS");
-    TBusProbe buses(IsSet(atSpi) ? WithoutLaunchers(atSpi) : std::string(), sessionAddress,
-                    IsSet(std::getenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")));
-
-    const TPlatformChoice choice = ChoosePlatform(
-        environmentValue, {[] { return ProbeX11Display(); }, [] { return ProbeWaylandDisplay(); }});
-    if (!choice.failure.empty()) {
-        std::fprintf(stderr, "%s: %s\n", ProgramName, choice.failure.c_str());
-        return false;
-    }
-    applyBusSettings(ChooseBusSettings(sessionAddress, buses.FindingsBy(busDeadline)));
-    if (!choice.platform.empty())
-        setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-    // The instance half of WM_CLASS, however the program was started; the class half is the
-    // application name.
-    setenv("RESOURCE_NAME", ProgramName, 1);
-    return true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "Environment.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
-#include <vector>
 
 // The window system is chosen before the application object exists. An X display comes first
 // (XWayland on a Wayland desktop), since the window relies on the window manager to centre and
@@ -28,25 +29,5 @@ struct TDisplayProbes {
     std::function<TDisplayAnswer()> wayland; // the Wayland display libwayland would use
 };
 
-using TEnvironment = std::function<const char *(const char *name)>;
-
-/* Whether an environment value is there and not empty. */
-inline bool IsSet(const char *value)
-{
-    return value && *value;
-}
-
-/* `text` cut at each `separator`, empty parts included. */
-std::vector<std::string> Split(const std::string &text, char separator);
-
 /* The choice for the given environment, asking each probe at most once and only if needed. */
 TPlatformChoice ChoosePlatform(const TEnvironment &environment, const TDisplayProbes &probes);
-
-/* Opens and closes a connection to the X display in DISPLAY, printing nothing, waiting at most
-   `limit` for its answer. */
-TDisplayAnswer ProbeX11Display(std::chrono::milliseconds limit = DisplayAnswerTime);
-
-/* Connects to the Wayland display libwayland would use and makes one round trip, printing
-   nothing, waiting at most `limit`. A socket handed over in WAYLAND_SOCKET can be used only
-   once: it is left to Qt if it is an open socket. */
-TDisplayAnswer ProbeWaylandDisplay(std::chrono::milliseconds limit = DisplayAnswerTime);
