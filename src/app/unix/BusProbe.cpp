@@ -36,8 +36,7 @@ void closeConnection(DBusConnection *connection)
 // The reply to a call on the accessibility service, with a property's name as its arguments
 // when one is given; null if refused.
 DBusMessage *askA11yService(DBusConnection *connection, const char *interface, const char *method,
-                            const char *propertyInterface = nullptr,
-                            const char *property = nullptr)
+                            const char *propertyInterface = nullptr, const char *property = nullptr)
 {
     DBusMessage *message = dbus_message_new_method_call(A11yService, A11yPath, interface, method);
     if (!message)
