@@ -1,4 +1,7 @@
+#include "AccessibilityBus.h"
 #include "DisplayProbes.h"
+#include "Platform.h"
+#include "ProgramName.h"
 #include "StartFailure.h"
 
 #include <QDir>
@@ -9,8 +12,10 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -127,6 +132,19 @@ QByteArray standardErrorOf(Probe probe)
     return file.readAll();
 }
 
+// The ids of this process's threads.
+QStringList threadsOfThisProcess()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+// Whether this process has no child, running or unreaped.
+bool hasNoChild()
+{
+    errno = 0;
+    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
 } // namespace
 
 class TestWindowSystem : public QObject {
@@ -144,6 +162,8 @@ private slots:
     void shouldLeaveAHandedOverWaylandSocketToQt();
     void shouldRefuseAHandedOverWaylandSocketThatIsNone_data();
     void shouldRefuseAHandedOverWaylandSocketThatIsNone();
+    void shouldLeaveNothingOfItsProbesRunning_data();
+    void shouldLeaveNothingOfItsProbesRunning();
 };
 
 void TestWindowSystem::shouldChooseThePlatform_data()
@@ -464,6 +484,59 @@ void TestWindowSystem::shouldRefuseAHandedOverWaylandSocketThatIsNone()
         value = QByteArray::number(file.handle());
     ScopedVariable handedOver("WAYLAND_SOCKET", value.constData());
     QCOMPARE(ProbeWaylandDisplay(), TDisplayAnswer::Refuses);
+}
+
+void TestWindowSystem::shouldLeaveNothingOfItsProbesRunning_data()
+{
+    QTest::addColumn<QByteArray>("given"); // QT_QPA_PLATFORM, empty for unset
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("silent X display") << QByteArray() << false;
+    QTest::newRow("given offscreen") << QByteArray("offscreen") << true;
+}
+
+void TestWindowSystem::shouldLeaveNothingOfItsProbesRunning()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(bool, prepared);
+    // An X display and the buses that take the connection and never answer.
+    const QByteArray display = unusedDisplay();
+    const int silentX = silentListener('\0' + QByteArray("/tmp/.X11-unix/X") + display.mid(1));
+    QTemporaryDir directory;
+    const QByteArray busPath = QDir(directory.path()).filePath(QStringLiteral("bus")).toLocal8Bit();
+    const int silentBus = silentListener(busPath);
+    const auto closeListeners = qScopeGuard([&] {
+        close(silentX);
+        close(silentBus);
+    });
+    QVERIFY(silentX >= 0 && silentBus >= 0);
+    const QByteArray bus = "unix:path=" + busPath;
+    ScopedVariable platform("QT_QPA_PLATFORM", given.isEmpty() ? nullptr : given.constData());
+    ScopedVariable displayName("DISPLAY", display.constData());
+    ScopedVariable waylandName("WAYLAND_DISPLAY", nullptr);
+    ScopedVariable handedOver("WAYLAND_SOCKET", nullptr);
+    ScopedVariable session("DBUS_SESSION_BUS_ADDRESS", bus.constData());
+    ScopedVariable atSpi("AT_SPI_BUS_ADDRESS", bus.constData());
+    ScopedVariable alwaysOn("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", nullptr);
+    ScopedVariable resourceName("RESOURCE_NAME", nullptr);
+
+    const QStringList threads = threadsOfThisProcess();
+    QVERIFY(hasNoChild());
+    bool done = !prepared;
+    const QByteArray said = standardErrorOf([&] { done = PrepareWindowSystem(); });
+    QCOMPARE(threadsOfThisProcess(), threads);
+    QVERIFY(hasNoChild());
+
+    QCOMPARE(done, prepared);
+    if (prepared) {
+        QCOMPARE(said, QByteArray());
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(NoBusAddress));
+        QVERIFY(!qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS"));
+        QCOMPARE(qgetenv("RESOURCE_NAME"), QByteArray(ProgramName));
+    } else {
+        QCOMPARE(said, ProgramName + QByteArray(": cannot open display \"") + display +
+                           "\" (no answer in 3 s)\n");
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), bus);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestWindowSystem)

@@ -37,6 +37,18 @@ void closeAllBut(unsigned kept)
     closeDescriptors(std::max(kept + 1, FirstNonStandardFd), LastFd);
 }
 
+// The parent's signal handlers are reset as an exec would reset them: a crash of the child ends
+// it, whatever the parent would do about one of its own.
+void resetSignalHandlers()
+{
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+            action.sa_handler != SIG_IGN)
+            std::signal(signal, SIG_DFL);
+    }
+}
+
 // What the child keeps and changes before it asks its question.
 void becomeProbe(int answers, pid_t parent)
 {
@@ -49,6 +61,7 @@ void becomeProbe(int answers, pid_t parent)
     closeAllBut(unsigned(answers));
     // A server that hangs up is a refusal the library reports, not a signal that ends the child
     // before it tells so; and a crash of the child is an answer, not a core file.
+    resetSignalHandlers();
     std::signal(SIGPIPE, SIG_IGN);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);

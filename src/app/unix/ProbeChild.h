@@ -79,7 +79,8 @@ public:
         return answer;
     }
 
-    /* Whether the child had ended by itself when its answers were read. */
+    /* Whether its answers had ended by themselves when they were read: the child returned,
+       crashed or closed its pipe. */
     bool Ended() const { return m_ended; }
 
 private:
