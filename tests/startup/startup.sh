@@ -98,6 +98,11 @@ run_case() {
     done
     end=$(date +%s%N)
     ELAPSED_MS=$(((end - start) / 1000000))
+    # The probes' children, killed and reaped before Qt starts: none is left, not even a zombie.
+    local children=""
+    if [ -z "${PREFIX:-}" ] && [ "$got" != exited ]; then
+        children=$(ps -o pid=,stat=,comm= --ppid "$pid" 2>/dev/null || true)
+    fi
     if [ "$got" != exited ]; then
         # Through a prefix (strace), the program is its child.
         for child in $(ps -o pid= --ppid "$pid" 2>/dev/null || true); do
@@ -119,6 +124,7 @@ run_case() {
     else
         [ "$got" = "$want" ] || failed "$name: $got, not a window on $want"
     fi
+    [ -z "$children" ] || failed "$name: child processes with the window up: $children"
     local cores
     cores=$(find "$WORK" -maxdepth 1 -name 'core*' | head -n 3)
     [ -z "$cores" ] || failed "$name: core files left: $cores"
@@ -227,6 +233,25 @@ for path in ".:/usr/bin:/bin" ":/usr/bin:/bin"; do
     execs=$(grep -c 'execve(' "$WORK/exec.log" || true)
     [ "$execs" = 1 ] || failed "PATH=$path: executed more than the program: $(grep 'execve(' "$WORK/exec.log" | tail -n +2 | head -n 3)"
 done
+
+# Traced, each process and thread to a file of its own: the probes' three children (the
+# accessibility bus, the session bus, the X display) are made before the program's first thread,
+# and all three are reaped before it.
+PREFIX="strace -ff -qq -e signal=none -o $WORK/trace -e trace=clone,clone3,wait4" \
+    run_case "hung buses, traced" x11 6 DISPLAY="$X_DISPLAY" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/bus-silent" AT_SPI_BUS_ADDRESS="unix:path=$WORK/bus-silent"
+forker=$(grep -lE '^clone\(.*SIGCHLD' "$WORK"/trace.* | head -n 1)
+children=$(awk '
+    /CLONE_THREAD/ { if (!thread) thread = NR; next }
+    /^clone\(/ && /SIGCHLD/ && match($0, /= [0-9]+$/) {
+        made[substr($0, RSTART + 2)] = 1; forks++; if (thread) late++
+    }
+    /^wait4\(/ && match($0, /= [0-9]+$/) && !thread && (substr($0, RSTART + 2) in made) { reaped++ }
+    END { printf "%d made, %d after a thread, %d reaped before one", forks, late, reaped }
+' "${forker:-/dev/null}")
+echo "hung buses, traced: probes' children: $children"
+[ "$children" = "3 made, 0 after a thread, 3 reaped before one" ] ||
+    failed "hung buses, traced: probes' children: $children"
 
 [ ${#FAILURES[@]} -eq 0 ] || fail "${#FAILURES[@]} cases failed"
 echo "startup: ok"
