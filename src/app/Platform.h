@@ -8,8 +8,9 @@ class QWindow;
 // What the program needs of the window system it runs on. Each platform has a folder of its own
 // that implements this, and the build picks the folder.
 
-/* Chooses and prepares the window system before the application object exists. Returns false,
-   after one line on standard error naming what failed, when there is none to use. */
+/* Chooses and prepares the window system before the application object exists, and before
+   any thread does. Returns false, after one line on standard error naming what failed, when
+   there is none to use. */
 bool PrepareWindowSystem();
 
 /* Called for every window and dialog as it is shown, once its native window exists. */

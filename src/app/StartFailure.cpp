@@ -89,7 +89,7 @@ std::string Cut(std::string_view text)
     for (const char byte : text.substr(0, end)) {
         const auto code = static_cast<unsigned char>(byte);
         if (code < 0x20 || code == 0x7F) {
-            char escape[5];
+            char escape[sizeof "\\xFF"];
             std::snprintf(escape, sizeof escape, "\\x%02X", code);
             cut += escape;
         } else {

@@ -39,7 +39,7 @@ std::string escaped(const std::string &value)
             byte == '\\' || byte == '*') {
             result += byte;
         } else {
-            char escape[4];
+            char escape[sizeof "%ff"];
             std::snprintf(escape, sizeof escape, "%%%02x", code);
             result += escape;
         }

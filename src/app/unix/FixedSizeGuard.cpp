@@ -2,9 +2,14 @@
 
 #include <QWindow>
 
+#include <chrono>
+
 namespace {
 
 constexpr int Unbounded = (1 << 24) - 1; // Qt's greatest window size
+
+// How long the window waits for the compositor to offer its maximised size.
+constexpr std::chrono::milliseconds MaximisedSizeWait{1000};
 
 } // namespace
 
@@ -14,7 +19,7 @@ TFixedSizeGuard::TFixedSizeGuard(QWindow *window)
     , m_fixed(window->minimumSize())
 {
     m_giveUp.setSingleShot(true);
-    m_giveUp.setInterval(1000);
+    m_giveUp.setInterval(MaximisedSizeWait);
     connect(&m_giveUp, &QTimer::timeout, this, &TFixedSizeGuard::Refix);
     connect(window, &QWindow::windowStateChanged, this, &TFixedSizeGuard::StateChanged);
     connect(window, &QWindow::widthChanged, this, &TFixedSizeGuard::Resized);

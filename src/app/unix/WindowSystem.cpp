@@ -22,7 +22,7 @@ std::string x11Failure(const TEnvironment &environment, TDisplayAnswer answer)
 }
 
 // The Wayland display as libwayland picks it: a handed-over socket first.
-std::string waylandName(const TEnvironment &environment, TDisplayAnswer answer)
+std::string waylandDescription(const TEnvironment &environment, TDisplayAnswer answer)
 {
     if (const char *socket = environment("WAYLAND_SOCKET"); IsSet(socket))
         return "Wayland socket " + Echoed(socket);
@@ -58,8 +58,8 @@ private:
 };
 
 // The failure for one platform of those given, empty if it can be used.
-std::string givenFailure(const std::string &platform, const TEnvironment &environment,
-                         TAnswers &answers)
+std::string givenPlatformFailure(const std::string &platform, const TEnvironment &environment,
+                                 TAnswers &answers)
 {
     const std::string name = platform.substr(0, platform.find(':'));
     if (name == "xcb") {
@@ -69,7 +69,7 @@ std::string givenFailure(const std::string &platform, const TEnvironment &enviro
     } else if (name.starts_with("wayland")) {
         const TDisplayAnswer answer = answers.wayland();
         if (answer != TDisplayAnswer::Opens)
-            return "cannot open " + waylandName(environment, answer);
+            return "cannot open " + waylandDescription(environment, answer);
     }
     return {};
 }
@@ -88,7 +88,7 @@ TPlatformChoice ChoosePlatform(const TEnvironment &environment, const TDisplayPr
         for (const std::string &platform : platforms) {
             if (platform.empty())
                 continue;
-            const std::string failure = givenFailure(platform, environment, answers);
+            const std::string failure = givenPlatformFailure(platform, environment, answers);
             if (failure.empty())
                 kept += (kept.empty() ? "" : ";") + platform;
             else if (failures.find(failure) == std::string::npos)
@@ -108,5 +108,5 @@ TPlatformChoice ChoosePlatform(const TEnvironment &environment, const TDisplayPr
     const TDisplayAnswer wayland = answers.wayland();
     if (wayland == TDisplayAnswer::Opens)
         return {"wayland", {}};
-    return {{}, x11Failure(environment, x11) + " or " + waylandName(environment, wayland)};
+    return {{}, x11Failure(environment, x11) + " or " + waylandDescription(environment, wayland)};
 }
