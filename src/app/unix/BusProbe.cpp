@@ -158,12 +158,13 @@ TBusProbe::TBusProbe(const std::string &atSpiAddress, const std::string &session
     m_unanswered.sessionBus = sessionAddress.empty() ? TBusAnswer::None : TBusAnswer::Silent;
     m_unanswered.a11yService = TBusAnswer::Silent;
     m_unanswered.a11yBus = TBusAnswer::Silent;
-    const TBusFindings unanswered = m_unanswered;
     if (!atSpiAddress.empty())
-        m_atSpiBus.emplace([&](const TTell &tell) { askAtSpiBus(atSpiAddress, unanswered, tell); });
+        m_atSpiBus.emplace(
+            [&](const TTell &tell) { askAtSpiBus(atSpiAddress, m_unanswered, tell); });
     if (!sessionAddress.empty())
-        m_sessionBus.emplace(
-            [&](const TTell &tell) { askSessionBus(sessionAddress, alwaysOn, unanswered, tell); });
+        m_sessionBus.emplace([&](const TTell &tell) {
+            askSessionBus(sessionAddress, alwaysOn, m_unanswered, tell);
+        });
 }
 
 TBusFindings TBusProbe::FindingsBy(std::chrono::steady_clock::time_point deadline)

@@ -59,9 +59,9 @@ void becomeProbe(int answers, pid_t parent)
     // Close-on-exec does nothing without an exec: every other descriptor is still the parent's,
     // whose connections must stay its own.
     closeAllBut(unsigned(answers));
+    resetSignalHandlers();
     // A server that hangs up is a refusal the library reports, not a signal that ends the child
     // before it tells so; and a crash of the child is an answer, not a core file.
-    resetSignalHandlers();
     std::signal(SIGPIPE, SIG_IGN);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
@@ -84,7 +84,6 @@ TChildProcess::TChildProcess(const std::function<void(int answers)> &question)
     const pid_t parent = getpid();
     m_pid = fork();
     if (m_pid == 0) {
-        close(ends[0]);
         becomeProbe(ends[1], parent);
         try {
             question(ends[1]);
