@@ -1,10 +1,10 @@
 #include "ProbeChild.h"
+#include "ProcessTesting.h"
 
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,13 +13,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Whether this process has no child, running or unreaped.
-bool hasNoChild()
-{
-    errno = 0;
-    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
-}
 
 // What a probe's child holds of its parent.
 struct THeld {
@@ -66,7 +59,7 @@ void TestProbeChild::shouldHandBackTheLastAnswerAndEndTheChild()
     QFETCH(bool, answered);
     QFETCH(int, answer);
     QFETCH(bool, ended);
-    QVERIFY(hasNoChild());
+    QVERIFY(HasNoChild());
     const std::string end = then.toStdString();
     TProbeChild<int> child([&](const TProbeChild<int>::TTell &tell) {
         for (const int each : told)
@@ -85,7 +78,7 @@ void TestProbeChild::shouldHandBackTheLastAnswerAndEndTheChild()
     QCOMPARE(last.has_value(), answered);
     QCOMPARE(last.value_or(0), answer);
     QCOMPARE(child.Ended(), ended);
-    QVERIFY(hasNoChild());
+    QVERIFY(HasNoChild());
 }
 
 void TestProbeChild::shouldAskWithNothingOfTheParentsButItsStandardStreams()
@@ -110,7 +103,7 @@ void TestProbeChild::shouldAskWithNothingOfTheParentsButItsStandardStreams()
     QVERIFY(held->standardError);
     QVERIFY(!held->parentsDescriptor);
     QCOMPARE(held->hungUpWrite, EPIPE); // not the end of the child
-    QVERIFY(hasNoChild());
+    QVERIFY(HasNoChild());
 }
 
 QTEST_APPLESS_MAIN(TestProbeChild)

@@ -1,6 +1,7 @@
 #include "AccessibilityBus.h"
 #include "DisplayProbes.h"
 #include "Platform.h"
+#include "ProcessTesting.h"
 #include "ProgramName.h"
 #include "StartFailure.h"
 
@@ -12,10 +13,8 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -136,13 +135,6 @@ QByteArray standardErrorOf(Probe probe)
 QStringList threadsOfThisProcess()
 {
     return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-}
-
-// Whether this process has no child, running or unreaped.
-bool hasNoChild()
-{
-    errno = 0;
-    return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 } // namespace
@@ -520,11 +512,11 @@ void TestWindowSystem::shouldLeaveNothingOfItsProbesRunning()
     ScopedVariable resourceName("RESOURCE_NAME", nullptr);
 
     const QStringList threads = threadsOfThisProcess();
-    QVERIFY(hasNoChild());
+    QVERIFY(HasNoChild());
     bool done = !prepared;
     const QByteArray said = standardErrorOf([&] { done = PrepareWindowSystem(); });
     QCOMPARE(threadsOfThisProcess(), threads);
-    QVERIFY(hasNoChild());
+    QVERIFY(HasNoChild());
 
     QCOMPARE(done, prepared);
     if (prepared) {
