@@ -7,10 +7,10 @@
 #include <string>
 
 // Qt's accessibility bridge asks the session bus, the accessibility service on it and the
-// accessibility bus from the main thread as the application object starts, waiting up to 25 s
-// a call. So the buses are asked first, for BusAnswerTime, and Qt is kept from what has not
-// answered. libdbus refuses a "disabled:" address at once, and without DBUS_SESSION_BUS_ADDRESS
-// would start a bus through a dbus-launch found in PATH: Qt is always given an address.
+// accessibility bus from the main thread as the application object starts, and waits for each
+// without a limit, or 25 s a call. So the buses are asked first, for BusAnswerTime, and Qt is
+// kept from what has not answered. Without DBUS_SESSION_BUS_ADDRESS libdbus would start a bus
+// through a dbus-launch found in PATH: Qt is always given one.
 
 inline constexpr std::chrono::milliseconds BusAnswerTime{1000};
 
@@ -49,9 +49,9 @@ std::string WithoutLaunchers(const std::string &address);
 std::string SessionBusAddress(const TEnvironment &environment,
                               const std::function<bool(const std::string &path)> &isOwnSocket);
 
-/* What to give Qt, from the session bus address found and what the buses said: a session bus
-   that has not answered is replaced by NoBusAddress; an AT_SPI_BUS_ADDRESS that has not is
-   dropped, so that the bridge asks the session bus; an accessibility service that has not is
-   taken as on, so that Qt asks it for its bus without waiting, and accessibility comes up when
-   it answers; an accessibility bus that has not answered hides the session bus. */
+/* What to give Qt, from the session bus address found and what the buses said. What has not
+   answered is kept from Qt: a session bus, or the accessibility bus the service names, by
+   NoBusAddress for the session bus, an AT_SPI_BUS_ADDRESS by dropping it. A silent service is
+   taken as on: Qt then asks it for its bus without waiting, and accessibility comes up once it
+   answers. */
 TBusSettings ChooseBusSettings(const std::string &sessionAddress, const TBusFindings &findings);

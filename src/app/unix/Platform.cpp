@@ -50,8 +50,7 @@ private:
 
 } // namespace
 
-// Sets QT_QPA_PLATFORM to the choice, the X resource name, and the buses Qt may use. Called
-// before any thread exists, as the probes' children must be made.
+// Sets QT_QPA_PLATFORM to the choice, the X resource name, and the buses Qt may use.
 bool PrepareWindowSystem()
 {
     const auto busDeadline = std::chrono::steady_clock::now() + BusAnswerTime;
@@ -64,7 +63,7 @@ bool PrepareWindowSystem()
         EnvironmentValue, {[] { return ProbeX11Display(); }, [] { return ProbeWaylandDisplay(); }});
     if (!choice.failure.empty()) {
         std::fprintf(stderr, "%s: %s\n", ProgramName, choice.failure.c_str());
-        return false; // the buses' children end with their probe
+        return false; // the buses' children are ended with their probe
     }
     const TBusFindings findings = buses.FindingsBy(busDeadline);
     // Every probe's child has been reaped: nothing reads the environment while it changes.
