@@ -7,6 +7,7 @@
 # identity: another build of the same version, made from the same files, is the same product
 # with a new package code; a later version is another product.
 source "$(dirname "$0")/wine-window.sh"
+source "$(dirname "$0")/msi-common.sh"
 unpack_zip
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt")
@@ -17,19 +18,9 @@ for package in "$ZIP" "$MSI"; do
 done
 python3 "$(dirname "$0")/msi_rules.py" "$MSI" "$APP_DIR" "$version" || fail "the MSI breaks the rules above"
 
-property() {
-    msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' -v name="$2" '$1 == name { print $2 }'
-}
-package_code() {
-    msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'
-}
-build_msi() {
-    bash "$WINDOWS_ROOT/packaging/windows/msi.sh" "$WINDOWS_BUILD_DIR/windows-release.txt" "$APP_DIR" "$@" ||
-        fail "msi.sh could not make $1"
-}
-later="${version%.*}.$((${version##*.} + 1))"
-build_msi "$WORK/again.msi"
-build_msi "$WORK/later.msi" "$later"
+later=$(next_version "$version")
+msi_build "$WORK/again.msi"
+msi_build "$WORK/later.msi" "$later"
 
 product=$(property "$MSI" ProductCode)
 [ "$(property "$WORK/again.msi" ProductCode)" = "$product" ] ||
