@@ -53,7 +53,8 @@ set_file_versions() {
 secure_install_folder() {
     local msi="$1" secure
     secure="$(property_value "$msi" SecureCustomProperties)"
-    msibuild "$msi" -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR' WHERE \`Property\` = 'SecureCustomProperties'"
+    msibuild "$msi" -q "UPDATE \`Property\` SET \`Value\` = '${secure:+$secure;}INSTALLDIR'
+        WHERE \`Property\` = 'SecureCustomProperties'"
 }
 
 # wixl makes every table it knows; those left empty only lengthen the validation.
@@ -68,20 +69,19 @@ drop_empty_tables() {
 # The _Validation rows of the tables the package has, from $2; then every column of every
 # table must have one, or the validation tools cannot check it.
 add_validation() {
-    local msi="$1" idt="$2" tables table column missing=""
+    local msi="$1" idt="$2" tables table missing
     tables="$(msiinfo tables "$msi" | grep -v '^_' | sort)"
     mkdir -p "$WORK/validation"
     grep -v '^#' "$idt" | awk -F'\t' -v tables="$tables" '
         BEGIN { n = split(tables, list, "\n"); for (i = 1; i <= n; i++) present[list[i]] = 1; present["_Validation"] = 1 }
         NR <= 3 || present[$1]' | sed 's/$/\r/' >"$WORK/validation/_Validation.idt"
     (cd "$WORK/validation" && msibuild "$msi" -i _Validation.idt)
-    for table in $tables; do
-        for column in $(msiinfo export "$msi" "$table" | head -n 1 | tr -d '\r'); do
-            table_rows "$msi" _Validation | awk -F'\t' -v t="$table" -v c="$column" '$1 == t && $2 == c { found = 1 } END { exit !found }' ||
-                missing+=" $table.$column"
-        done
-    done
-    [ -z "$missing" ] || die "no _Validation rows for$missing (add them to $idt)"
+    for table in $tables _Validation; do
+        msiinfo export "$msi" "$table" | sed -n 1p | tr -d '\r' | tr '\t' '\n' | sed "s/^/$table\t/"
+    done | LC_ALL=C sort >"$WORK/validation/columns"
+    table_rows "$msi" _Validation | cut -f 1,2 | LC_ALL=C sort >"$WORK/validation/described"
+    missing="$(LC_ALL=C comm -23 "$WORK/validation/columns" "$WORK/validation/described" | tr '\t\n' '. ')"
+    [ -z "$missing" ] || die "no _Validation rows for $missing(add them to $idt)"
 }
 
 # The summary in the package's own code page, as the Installer API and Explorer decode it
@@ -94,7 +94,7 @@ recode_summary() {
     language="$(property_value "$msi" ProductLanguage)"
     [ -n "$codepage" ] && [ -n "$language" ] || die "no code page or product language"
     awk -F'\t' -v OFS='\t' -v language="$language" 'NR > 3 && $1 == 7 { $2 = "x64;" language } { print }' \
-        "$WORK/summary/utf-8" | iconv -f UTF-8 -t "CP$codepage" | sed 's/$/\r/' >"$WORK/summary/_SummaryInformation.idt" ||
-        die "the summary holds letters code page $codepage lacks"
+        "$WORK/summary/utf-8" | iconv -f UTF-8 -t "CP$codepage" | sed 's/$/\r/' \
+        >"$WORK/summary/_SummaryInformation.idt" || die "the summary holds letters code page $codepage lacks"
     (cd "$WORK/summary" && msibuild "$msi" -i _SummaryInformation.idt)
 }

@@ -40,7 +40,8 @@ export_key() {
 # The product codes of ours that Programs and Features lists.
 entries() {
     export_key "$UNINSTALL_KEY" | awk -v name="$PRODUCT_NAME" 'BEGIN { RS = "" }
-        index($0, "\n\"DisplayName\"=\"" name "\"\n") { match($0, /\{[0-9A-F-]+\}/); print substr($0, RSTART, RLENGTH) }'
+        index($0, "\n\"DisplayName\"=\"" name "\"\n") {
+            match($0, /\{[0-9A-F-]+\}/); print substr($0, RSTART, RLENGTH) }'
 }
 
 # The folder Programs and Features gives for product $1, as a Windows path.

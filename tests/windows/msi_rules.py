@@ -136,15 +136,37 @@ def check_cells(tables, rules):
                     check_cell(tables, table, row, column, rules[(table.name, column)])
 
 
+def check_key_widths(tables, rules):
+    """ICE32: a column that refers to another table's key is as wide as that key."""
+    for (table_name, column), rule in rules.items():
+        if table_name == "_Validation" or not rule["KeyTable"] or table_name not in tables:
+            continue
+        table = tables[table_name]
+        width = table.types[table.columns.index(column)][1:]
+        for target in (tables[name] for name in rule["KeyTable"].split(";") if name in tables):
+            target_width = target.types[int(rule["KeyColumn"] or 1) - 1][1:]
+            if width != target_width:
+                problem("ICE32", "%s.%s is %s wide, the key of %s it refers to %s" %
+                        (table_name, column, width, target.name, target_width))
+
+
 def check_names(tables):
-    """ICE03 on the names alone, whatever _Validation says: an 8.3 name or a short|long pair."""
-    for table_name, column in (("File", "FileName"), ("Shortcut", "Name")):
-        for row in msidb.rows(tables, table_name):
-            if not is_filename(row[column]):
-                problem("ICE03", "%s name %r is neither 8.3 nor short|long" % (table_name, row[column]))
-    for row in tables["Directory"].rows:
-        if not category_holds("DefaultDir", row["DefaultDir"], tables["Directory"], row):
-            problem("ICE03", "folder name %r is neither 8.3 nor short|long" % row["DefaultDir"])
+    """ICE03 on the names alone, whatever _Validation says: an 8.3 name or a short|long pair.
+    ICE30: no two names in one folder alike, short or long, as Windows compares them."""
+    components = {row["Component"]: row["Directory_"] for row in tables["Component"].rows}
+    named = [(components.get(row["Component_"]), row["FileName"], "File") for row in tables["File"].rows]
+    named += [(row["Directory_"], row["Name"], "Shortcut") for row in msidb.rows(tables, "Shortcut")]
+    named += [(row["Directory_Parent"], row["DefaultDir"].split(":")[0], "Directory")
+              for row in tables["Directory"].rows
+              if row["Directory_Parent"] not in ("", row["Directory"]) and row["DefaultDir"] != "."]
+    seen = {}
+    for folder, name, table_name in named:
+        if not is_filename(name):
+            problem("ICE03", "%s name %r is neither 8.3 nor short|long" % (table_name, name))
+        for part in set(name.upper().split("|")):
+            if (folder, part) in seen:
+                problem("ICE30", "%r and %r share the name %s in %s" % (seen[(folder, part)], name, part, folder))
+            seen[(folder, part)] = name
 
 
 def check_profile_components(tables):
@@ -193,7 +215,8 @@ def check_upgrade(tables, properties):
             refuses_newer |= (low == version and not attributes & MIN_INCLUSIVE and high is None and
                               "NOT " + row["ActionProperty"] in conditions)
         elif above_low and below_high:
-            problem("ICE61", "the upgrade %s..%s removes the package's own version" % (row["VersionMin"], row["VersionMax"]))
+            problem("ICE61", "the upgrade %s..%s removes the package's own version" %
+                    (row["VersionMin"], row["VersionMax"]))
         else:
             removes_older |= high == version and low is None
     if not removes_older:
@@ -257,12 +280,14 @@ def check_files(tables, program_folder):
         if not os.path.exists(path):
             continue
         if int(row["FileSize"]) != os.path.getsize(path):
-            problem("files", "%s: FileSize %s, the file has %d bytes" % (row["File"], row["FileSize"], os.path.getsize(path)))
+            problem("files", "%s: FileSize %s, the file has %d bytes" %
+                    (row["File"], row["FileSize"], os.path.getsize(path)))
         data = versioninfo.resource(path)
         if data:
             want = (versioninfo.fixed_versions(data)[0], ",".join(map(str, versioninfo.languages(data) or [0])))
             if (row["Version"], row["Language"]) != want:
-                problem("files", "%s: Version %r Language %r, its resource says %s %s" % ((row["File"], row["Version"], row["Language"]) + want))
+                problem("files", "%s: Version %r Language %r, its resource says %s %s" %
+                        ((row["File"], row["Version"], row["Language"]) + want))
             if row["File"] in hashed:
                 problem("files", "%s is versioned and hashed (MsiFileHash is for unversioned files)" % row["File"])
         elif row["Version"] or row["File"] not in hashed:
@@ -288,6 +313,7 @@ def main():
     properties = msidb.property_values(tables)
     rules = check_validation_table(tables)
     check_cells(tables, rules)
+    check_key_widths(tables, rules)
     check_names(tables)
     check_profile_components(tables)
     check_upgrade(tables, properties)

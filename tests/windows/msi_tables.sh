@@ -25,8 +25,10 @@ msi_build "$WORK/later.msi" "$later"
 product=$(property "$MSI" ProductCode)
 [ "$(property "$WORK/again.msi" ProductCode)" = "$product" ] ||
     fail "two builds of $version have the product codes $product and $(property "$WORK/again.msi" ProductCode)"
-[ "$(package_code "$WORK/again.msi")" != "$(package_code "$MSI")" ] || fail "two builds share the package code $(package_code "$MSI")"
+[ "$(package_code "$WORK/again.msi")" != "$(package_code "$MSI")" ] ||
+    fail "two builds share the package code $(package_code "$MSI")"
 [ "$(property "$WORK/later.msi" ProductVersion)" = "$later" ] || fail "msi.sh did not take the version $later"
 [ "$(property "$WORK/later.msi" ProductCode)" != "$product" ] || fail "version $later has the product code of $version"
-[ "$(property "$WORK/later.msi" UpgradeCode)" = "$(property "$MSI" UpgradeCode)" ] || fail "version $later has another upgrade code"
+[ "$(property "$WORK/later.msi" UpgradeCode)" = "$(property "$MSI" UpgradeCode)" ] ||
+    fail "version $later has another upgrade code"
 echo "msi tables: ok (product $product)"

@@ -49,7 +49,8 @@ expect_in_chosen_folder "the repair" "$product"
 # Windows refuses another package of an installed product unless told to take it: REINSTALLMODE's
 # v replaces the cached package with the new one. (Wine takes it either way.)
 [ "$(property "$WORK/again.msi" ProductCode)" = "$product" ] || fail "the rebuild is another product"
-msiexec /i "$WORK/again.msi" REINSTALL=ALL REINSTALLMODE=vomus || fail "the rebuild's install failed: $(cat "$WORK/msiexec.log")"
+msiexec /i "$WORK/again.msi" REINSTALL=ALL REINSTALLMODE=vomus ||
+    fail "the rebuild's install failed: $(cat "$WORK/msiexec.log")"
 expect_in_chosen_folder "the rebuild of $version" "$product"
 registered=$(export_key "HKLM\\Software\\Classes\\Installer\\Products\\$(squished "$product")" |
     sed -n 's/^"PackageCode"="\(.*\)"$/\1/p')

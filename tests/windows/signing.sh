@@ -48,12 +48,19 @@ verifies() {
     osslsigncode verify -CAfile "$KEYS/signer.pem" -in "$1" >"$WORK/verify.log" 2>&1
 }
 
+# The folder under $1 that holds the program.
+program_folder() {
+    local exe
+    exe=$(find "$1" -name text-rotation.exe -print -quit)
+    [ -n "$exe" ] || fail "no text-rotation.exe under $1"
+    dirname "$exe"
+}
+
 # The PE files of the program's folder under $1, relative to it.
 programs_in() {
-    local exe
-    exe=$(find "$1" -name text-rotation.exe | head -n 1)
-    [ -n "$exe" ] || fail "no text-rotation.exe under $1"
-    (cd "$(dirname "$exe")" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \) | LC_ALL=C sort)
+    local folder
+    folder=$(program_folder "$1")
+    (cd "$folder" && find . -type f \( -iname '*.exe' -o -iname '*.dll' \) | LC_ALL=C sort)
 }
 
 make_key signer
@@ -63,8 +70,7 @@ make_key stranger issuer
 deploy unsigned "" || fail "the unsigned deployment failed: $(cat "$WORK/unsigned.log")"
 [ "$(grep -c '^deploy.sh: unsigned build' "$WORK/unsigned.log")" = 1 ] ||
     fail "the unsigned deployment does not say so in one line: $(cat "$WORK/unsigned.log")"
-exe=$(find "$WORK/unsigned" -name text-rotation.exe | head -n 1)
-! verifies "$exe" || fail "$exe is signed in the unsigned build"
+! verifies "$(program_folder "$WORK/unsigned")/text-rotation.exe" || fail "the unsigned build's program is signed"
 ! verifies "$(compgen -G "$WORK/unsigned/text-rotation-*-win64.msi")" || fail "the unsigned build's MSI is signed"
 
 deploy signed signer || fail "the signed deployment failed: $(cat "$WORK/signed.log")"
@@ -74,11 +80,12 @@ zip=$(compgen -G "$WORK/signed/text-rotation-*-win64.zip") || fail "no zip in $W
 mkdir -p "$WORK/from-zip" "$WORK/from-msi"
 (cd "$WORK/from-zip" && cmake -E tar xf "$zip") || fail "could not unpack $zip"
 (cd "$WORK/from-msi" && msiextract "$msi" >/dev/null) || fail "could not unpack $msi"
-[ "$(programs_in "$WORK/from-zip")" = "$(programs_in "$WORK/from-msi")" ] || fail "the zip and the MSI ship other programs"
+[ "$(programs_in "$WORK/from-zip")" = "$(programs_in "$WORK/from-msi")" ] ||
+    fail "the zip and the MSI ship other programs"
 for folder in "$WORK/from-zip" "$WORK/from-msi"; do
     programs=$(programs_in "$folder")
     while IFS= read -r program; do
-        program="$(dirname "$(find "$folder" -name text-rotation.exe | head -n 1)")/$program"
+        program="$(program_folder "$folder")/$program"
         verifies "$program" || fail "$program does not verify: $(cat "$WORK/verify.log")"
         grep -q '^Message digest algorithm *: SHA256' "$WORK/verify.log" || fail "$program is not signed with SHA-256"
     done <<<"$programs"
@@ -86,6 +93,7 @@ done
 verifies "$msi" || fail "the MSI does not verify: $(cat "$WORK/verify.log")"
 msiinfo tables "$msi" >/dev/null || fail "the signed MSI is no database msiinfo can read"
 
-deploy refused stranger && fail "a signature that does not verify let the deployment through: $(cat "$WORK/refused.log")"
+deploy refused stranger &&
+    fail "a signature that does not verify let the deployment through: $(cat "$WORK/refused.log")"
 grep -q 'does not verify' "$WORK/refused.log" || fail "the refusal does not say why: $(cat "$WORK/refused.log")"
 echo "signing: ok ($(wc -l <<<"$programs") programs and the MSI)"
