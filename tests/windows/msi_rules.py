@@ -309,6 +309,7 @@ def check_versions_agree(tables, properties, program_folder, version):
 
 def main():
     msi, program_folder, version = sys.argv[1:]
+    msi = os.path.abspath(msi)
     tables = msidb.tables(msi)
     properties = msidb.property_values(tables)
     rules = check_validation_table(tables)

@@ -1,6 +1,7 @@
 """An MSI's tables and summary as msiinfo exports them, for the tests that read the package as the
 validation and deployment tools do."""
 import subprocess
+import tempfile
 
 
 class Table:
@@ -33,7 +34,9 @@ class Table:
 
 
 def _msiinfo(*arguments):
-    return subprocess.run(["msiinfo", *arguments], capture_output=True, check=True).stdout
+    # An export of a table with streams writes them as files where it runs: somewhere of its own.
+    with tempfile.TemporaryDirectory() as folder:
+        return subprocess.run(["msiinfo", *arguments], capture_output=True, check=True, cwd=folder).stdout
 
 
 def table_names(msi):
