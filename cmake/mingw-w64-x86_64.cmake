@@ -3,7 +3,16 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(MINGW_TRIPLET x86_64-w64-mingw32)
+# The triplet is scripts/windows-env.sh's, handed over in the environment; a configured build
+# keeps it in its cache, and the projects try_compile makes are given it too.
+if(NOT MINGW_TRIPLET)
+  set(MINGW_TRIPLET "$ENV{MINGW_TRIPLET}")
+endif()
+if(NOT MINGW_TRIPLET)
+  message(FATAL_ERROR "MINGW_TRIPLET is not set: source scripts/windows-env.sh first, or pass -DMINGW_TRIPLET=")
+endif()
+set(MINGW_TRIPLET "${MINGW_TRIPLET}" CACHE STRING "The mingw-w64 target triplet")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINGW_TRIPLET)
 set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)

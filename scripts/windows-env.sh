@@ -13,6 +13,7 @@ WINDOWS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WINDOWS_BUILD_DIR="${WINDOWS_BUILD_DIR:-$WINDOWS_ROOT/build-windows}"
 WINDOWS_DIST_DIR="$WINDOWS_BUILD_DIR/dist"
 WINDOWS_TOOLCHAIN="$WINDOWS_ROOT/cmake/mingw-w64-x86_64.cmake"
+# The target triplet, for the toolchain file (which takes it from here), the tools and the runtime.
 MINGW_TRIPLET=x86_64-w64-mingw32
 WINDOWS_CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
 
@@ -45,8 +46,16 @@ WINDOWS_QT_KEY="$({
 WINDOWS_QT_PREFIX="$WINDOWS_CACHE/qt6-base-${WINDOWS_QT_SOURCE_VERSION:-unknown}-win64-$WINDOWS_QT_KEY"
 WINDOWS_QT_STAMP="$WINDOWS_QT_PREFIX/.complete"
 
-# The DLLs of mingw's C++ runtime and threads, which every program of ours and Qt's DLLs load.
-MINGW_RUNTIME_DIRS="/usr/lib/gcc/$MINGW_TRIPLET/$(ls /usr/lib/gcc/$MINGW_TRIPLET 2>/dev/null | grep -m1 posix) /usr/$MINGW_TRIPLET/lib"
+# The folders of mingw's C++ runtime and threads, which every program of ours and Qt's DLLs
+# load: those the compiler of the build takes them from.
+mingw_runtime_dirs() {
+    local dll path
+    for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        path="$("$MINGW_TRIPLET-g++-posix" -print-file-name="$dll" 2>/dev/null)" || continue
+        [ -f "$path" ] && dirname "$(realpath "$path")"
+    done | awk '!seen[$0]++' | tr '\n' ' '
+}
+MINGW_RUNTIME_DIRS="$(mingw_runtime_dirs)"
 
 WINE=wine
 WINEARCH=win64

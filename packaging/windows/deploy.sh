@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Lays out the Windows program as it ships and packs it twice:
+# Lays out the Windows program as it ships, signs it when a key is given, and packs it twice:
 #   deploy.sh BUILD_DIR QT_PREFIX OUT_DIR
 # OUT_DIR/text-rotation-VERSION-win64/ holds the exe, every DLL it loads that Windows itself
 # lacks (found by reading the imports), Qt's platform plugin and style, Qt's Russian texts with
 # the qt.conf that points Qt at them, and the licence texts of all of it. That folder is zipped
-# as it is (unpack anywhere and run) and put into an MSI by msi.sh.
+# as it is (unpack anywhere and run) and put into an MSI by msi.sh. The version, the publisher
+# and where the exe and its icon are come from the build (BUILD_DIR/windows-release.txt); the
+# mingw triplet and runtime from scripts/windows-env.sh; signing is sign.sh's.
 set -euo pipefail
 
 [ $# -eq 3 ] || { echo "usage: $0 BUILD_DIR QT_PREFIX OUT_DIR" >&2; exit 2; }
@@ -14,46 +16,38 @@ mkdir -p "$3"
 OUT_DIR="$(cd "$3" && pwd)"
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/../.." && pwd)"
-TRIPLET=x86_64-w64-mingw32
-OBJDUMP=$TRIPLET-objdump
-STRIP=$TRIPLET-strip
-# The Russian catalogue of Qt's own texts, the one the Linux build loads too.
-QT_RUSSIAN=/usr/share/qt6/translations/qtbase_ru.qm
+source "$ROOT/scripts/windows-env.sh"
+source "$HERE/release.sh"
+source "$HERE/sign.sh"
+OBJDUMP=$MINGW_TRIPLET-objdump
+STRIP=$MINGW_TRIPLET-strip
+# The Russian catalogue of Qt's own texts, from the Qt the program is built with.
+QT_RUSSIAN="$QT_PREFIX/translations/qtbase_ru.qm"
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
 
 die() {
     echo "deploy.sh: $*" >&2
     exit 1
 }
 
-for tool in "$OBJDUMP" "$STRIP" wixl cmake sha1sum; do
+for tool in "$OBJDUMP" "$STRIP" wixl cmake; do
     command -v "$tool" >/dev/null || die "$tool is missing (scripts/windows installs it)"
 done
-[ -f "$QT_RUSSIAN" ] || die "$QT_RUSSIAN is missing (package qt6-translations-l10n)"
+[ -f "$QT_RUSSIAN" ] || die "$QT_RUSSIAN is missing (scripts/windows copies Qt's translations there)"
 for licence in LGPL-3 GPL-3; do
     [ -f "/usr/share/common-licenses/$licence" ] || die "/usr/share/common-licenses/$licence is missing"
 done
 
-VERSION="$(sed -n 's/^project(text-rotation VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
-[ -n "$VERSION" ] || die "no version in $ROOT/CMakeLists.txt"
-NAME="text-rotation-$VERSION-win64"
+read_release "$BUILD_DIR/windows-release.txt"
+[ -f "$RELEASE_PROGRAM" ] || die "no $RELEASE_PROGRAM: build the program first"
+[ -f "$RELEASE_ICON" ] || die "no $RELEASE_ICON: build the program first"
+NAME="text-rotation-$RELEASE_VERSION-win64"
 STAGE="$OUT_DIR/$NAME"
-
-# The one exe and the one icon the build made; dist/ itself is left out of the search.
-find_one() {
-    local found
-    mapfile -t found < <(find "$BUILD_DIR" -path "$OUT_DIR" -prune -o -name "$1" -type f -print)
-    [ ${#found[@]} -eq 1 ] || die "expected one $1 in $BUILD_DIR, found ${#found[@]}: ${found[*]}"
-    echo "${found[0]}"
-}
-EXE="$(find_one text-rotation.exe)"
-ICON="$(find_one text-rotation.ico)"
+signing_start "$RELEASE_TITLE" "$WORK"
 
 # Where a DLL named in an import table may come from: Qt, then mingw's runtime.
-mapfile -t LIBRARY_DIRS < <(
-    echo "$QT_PREFIX/bin"
-    find /usr/lib/gcc/$TRIPLET -maxdepth 1 -name '*-posix' -type d | sort
-    echo "/usr/$TRIPLET/lib"
-)
+read -r -a LIBRARY_DIRS <<<"$QT_PREFIX/bin $MINGW_RUNTIME_DIRS"
 
 imports() {
     "$OBJDUMP" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p'
@@ -62,12 +56,12 @@ imports() {
 # Windows' own DLLs are those mingw has an import library for, and the API sets.
 is_system_dll() {
     local lower="${1,,}"
-    [[ "$lower" == api-ms-win-* ]] || [ -f "/usr/$TRIPLET/lib/lib${lower%.dll}.a" ]
+    [[ "$lower" == api-ms-win-* ]] || [ -f "/usr/$MINGW_TRIPLET/lib/lib${lower%.dll}.a" ]
 }
 
 rm -rf "$STAGE"
 mkdir -p "$STAGE/platforms" "$STAGE/styles" "$STAGE/translations" "$STAGE/licenses"
-cp "$EXE" "$STAGE/text-rotation.exe"
+cp "$RELEASE_PROGRAM" "$STAGE/text-rotation.exe"
 cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$STAGE/platforms/"
 cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$STAGE/styles/"
 
@@ -97,11 +91,14 @@ loader_view() {
     "$OBJDUMP" -p "$1" | grep -A8 '^DllCharacteristics'
     "$OBJDUMP" -h "$1" | awk '$2 ~ /^\./ && $2 !~ /^\.debug/ { print $2, $3 }'
 }
-while IFS= read -r binary; do
+mapfile -t BINARIES < <(find "$STAGE" -name '*.exe' -o -name '*.dll' | LC_ALL=C sort)
+for binary in "${BINARIES[@]}"; do
     before="$(loader_view "$binary")"
     "$STRIP" --strip-all "$binary"
     [ "$before" = "$(loader_view "$binary")" ] || die "stripping changed what the loader reads in $binary"
-done < <(find "$STAGE" -name '*.exe' -o -name '*.dll')
+done
+# Signed as they ship, so that the zip and the MSI carry the same signed files.
+sign_files "${BINARIES[@]}"
 
 cp "$QT_RUSSIAN" "$STAGE/translations/qtbase_ru.qm"
 
@@ -123,7 +120,8 @@ rm -f "$OUT_DIR/$NAME.zip"
     cmake -E tar cf "$NAME.zip" --format=zip --files-from="$NAME.files")
 rm -f "$OUT_DIR/$NAME.files"
 
-bash "$HERE/msi.sh" "$STAGE" "$VERSION" "$ICON" "$OUT_DIR/$NAME.msi"
+bash "$HERE/msi.sh" "$BUILD_DIR/windows-release.txt" "$STAGE" "$OUT_DIR/$NAME.msi"
+sign_files "$OUT_DIR/$NAME.msi"
 
 echo "deploy.sh: $OUT_DIR/$NAME.zip ($(stat -c %s "$OUT_DIR/$NAME.zip") bytes)," \
      "$OUT_DIR/$NAME.msi ($(stat -c %s "$OUT_DIR/$NAME.msi") bytes)"

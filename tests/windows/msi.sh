@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The MSI under Wine: a silent install puts the zip's files under Program Files, a Start-menu
-# shortcut, and an entry in Programs and Features with name, version, icon and licence; the
-# installed program does a whole turn; a silent removal leaves no file, shortcut or registry
-# key of ours behind (the prefix's files and registry keys compared with before the install).
+# The MSI under Wine: the Installer API reads its summary (name, publisher, comments) in Russian
+# on a Russian system, as Explorer shows it; a silent install puts the zip's files under Program
+# Files, a Start-menu shortcut, and an entry in Programs and Features with name, version, icon,
+# licence and the install folder; the installed program does a whole turn; a silent removal
+# leaves no file, shortcut or registry key of ours behind (the prefix's files and registry keys
+# compared with before the install).
 source "$(dirname "$0")/wine-window.sh"
+source "$(dirname "$0")/msi-common.sh"
 start_wine_display
 unpack_zip
 
@@ -13,23 +16,23 @@ snapshot() {
     (cd "$WINEPREFIX" && find . -path ./dosdevices -prune -o -print | LC_ALL=C sort) >"$WORK/$1.files"
     cat "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" >"$WORK/$1.registry"
 }
-# A GUID as Windows Installer writes it into key names: each part reversed, the last ones by byte.
-squished() {
-    local hex out="" i
-    hex="$(tr -d '{}-' <<<"$1")"
-    out="$(rev <<<"${hex:0:8}")$(rev <<<"${hex:8:4}")$(rev <<<"${hex:12:4}")"
-    for ((i = 16; i < 32; i += 2)); do out+="${hex:i+1:1}${hex:i:1}"; done
-    echo "$out"
-}
-# A registry key as reg exports it, in UTF-8.
-export_key() {
-    rm -f "$WORK/key.reg"
-    wine reg export "$1" "$WORK/key.reg" /y >/dev/null 2>&1 || return 1
-    iconv -f UTF-16 -t UTF-8 "$WORK/key.reg" | tr -d '\r'
-}
+
+# The summary through the API: Wine decodes it in the system's code page, which it takes from the
+# locale, so the reader runs in a Russian one (made here; the machine need not have it).
+mkdir -p "$WORK/locale"
+localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8" 2>"$WORK/localedef.log" ||
+    fail "localedef could not make ru_RU.UTF-8 (package locales): $(cat "$WORK/localedef.log")"
+"$MINGW_TRIPLET-g++-posix" -std=c++20 -municode -static -O1 -o "$WORK/msi_summary.exe" \
+    "$(dirname "$0")/msi_summary.cpp" -lmsi || fail "could not build the summary reader"
+LOCPATH="$WORK/locale" LC_ALL=ru_RU.UTF-8 wine "$WORK/msi_summary.exe" "$(winepath -w "$MSI")" \
+    >"$WORK/summary.txt" 2>"$WORK/summary.log" || fail "the summary reader failed: $(cat "$WORK/summary.log")"
+for line in $'1\t1251' $'2\tInstallation Database' $'3\t'"$PRODUCT_NAME" $'4\ttext-rotation developers' \
+            $'6\tРаспространяется по лицензии MIT; тексты лицензий в папке программы.' $'7\tx64;1049'; do
+    grep -qxF -- "$line" "$WORK/summary.txt" || fail "the summary lacks «$line»: $(cat "$WORK/summary.txt")"
+done
 
 snapshot before
-wine msiexec /i "$(winepath -w "$MSI")" /qn >"$WORK/install.log" 2>&1 || fail "install failed: $(cat "$WORK/install.log")"
+msiexec /i "$MSI" || fail "install failed: $(cat "$WORK/msiexec.log")"
 snapshot installed
 
 installed="$WINEPREFIX/drive_c/Program Files/text-rotation"
@@ -45,9 +48,10 @@ shortcut=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/*' -name 'В�
 grep -qF 'C:\Program Files\text-rotation\text-rotation.exe' "$WORK/shortcut.txt" ||
     fail "the shortcut does not point at the program: $(cat "$WORK/shortcut.txt")"
 
-product=$(msiinfo export "$MSI" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }')
-entry=$(export_key "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product") ||
-    fail "no Programs and Features entry for $product"
+product=$(property "$MSI" ProductCode)
+entry=$(export_key "$UNINSTALL_KEY\\$product") || fail "no Programs and Features entry for $product"
+[ "$(install_location "$product")" = 'C:\Program Files\text-rotation\' ] ||
+    fail "InstallLocation is '$(install_location "$product")'"
 for line in '"DisplayName"="Вращение текста относительно точки"' '"DisplayVersion"="1.0.0"' \
             '"Publisher"="text-rotation developers"' '"NoModify"=dword:00000001'; do
     grep -qxF "$line" <<<"$entry" || fail "Programs and Features entry lacks $line: $entry"
@@ -74,7 +78,7 @@ xdotool windowactivate --sync "$WID" key alt+F4
 wait_for_exit 10
 [ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS"
 
-wine msiexec /x "$(winepath -w "$MSI")" /qn >"$WORK/remove.log" 2>&1 || fail "removal failed: $(cat "$WORK/remove.log")"
+msiexec /x "$MSI" || fail "removal failed: $(cat "$WORK/msiexec.log")"
 snapshot after
 # Wine makes the Installer cache folder on first use; Windows has it from the start.
 diff "$WORK/before.files" "$WORK/after.files" | grep -vx '> ./drive_c/windows/Installer' | grep '^[<>]' >&2 &&
@@ -84,7 +88,7 @@ diff "$WORK/before.files" "$WORK/after.files" | grep -vx '> ./drive_c/windows/In
 # Russian one, which Wine writes as \x escapes. Each is first seen in the installed registry, so
 # that a search that could never match fails. (No whole diff: Wine rewrites its device keys at
 # every start, and Windows Installer's own emptied folders stay, as they do on Windows.)
-upgrade=$(msiinfo export "$MSI" Property | tr -d '\r' | awk -F'\t' '$1 == "UpgradeCode" { print $2 }')
+upgrade=$(property "$MSI" UpgradeCode)
 for ours in "$(tr -d '{}' <<<"$product")" "$(squished "$product")" "$(squished "$upgrade")" \
             text-rotation '\\x412\\x440\\x430\\x449'; do
     grep -i -n -e "$ours" "$WORK/after.registry" >&2 && fail "the registry still holds $ours"

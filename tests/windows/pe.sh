@@ -3,9 +3,10 @@
 # 64-bit base (ASLR, high-entropy ASLR) with no code run from data (DEP); the strong stack
 # protector and _FORTIFY_SOURCE=2 in every unit, libssp linked in rather than imported; only
 # system DLLs and the ones that ship beside it imported; an icon group holding 16, 24, 32, 48
-# and 256 px and the 32 x 32 16-colour picture; version information 1.0.0 with the product's
-# name and the licence's copyright line; a manifest for Windows 10 and 11, DPI awareness and
-# common controls 6. Brings the build up to date first (scripts/windows).
+# and 256 px and the 32 x 32 16-colour picture; version information of the project's version
+# with the product's name, the publisher and the licence's copyright line; a manifest for Windows
+# 10 and 11, DPI awareness and common controls 6, naming the same version. Brings the build up to
+# date first (scripts/windows).
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$HERE/../../scripts/windows-env.sh"
@@ -74,35 +75,37 @@ grep -qE -- '--width=32 --height=32 --bit-depth=4 --palette-size=16' <<<"$icons"
     fail "no 32 x 32 16-colour icon: $icons"
 [ "$(grep -c -- '--icon' <<<"$icons")" = 6 ] || fail "other icons in the group: $icons"
 
-wrestool -x --raw -t16 "$EXE" >"$WORK/version" 2>/dev/null && [ -s "$WORK/version" ] ||
-    fail "no version information"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $WINDOWS_BUILD_DIR/CMakeCache.txt"
 copyright=$(grep -m1 '^Copyright ' "$WINDOWS_ROOT/LICENSE")
-python3 - "$WORK/version" "$copyright" <<'PY' || fail "version information (above)"
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-# The fixed part: 1.0.0.0 as file and product version, after its signature.
-at = data.index(struct.pack("<I", 0xFEEF04BD))
-fixed = struct.unpack_from("<6I", data, at)[2:]
-if fixed != (0x10000, 0, 0x10000, 0):
-    sys.exit("fixed version is not 1.0.0.0: %s" % (fixed,))
-# The strings: each name is followed, past its zero padding, by its value.
-tokens = [t for t in data.decode("utf-16-le", "replace").split("\0") if t]
-def value(name):
-    for i, token in enumerate(tokens[:-1]):
-        if token.endswith(name):
-            return tokens[i + 1]
+python3 - "$HERE" "$EXE" "$version" "$copyright" <<'PY' || fail "version information (above)"
+import sys
+sys.path.insert(0, sys.argv[1])
+import versioninfo
+exe, version, copyright = sys.argv[2:]
+data = versioninfo.resource(exe)
+if not data:
+    sys.exit("no version information")
+# The fixed part, which Windows and the installer compare: the project's version and a 0.
+if versioninfo.fixed_versions(data) != (version + ".0",) * 2:
+    sys.exit("fixed versions %s, not %s.0" % (versioninfo.fixed_versions(data), version))
 title = "Вращение текста относительно точки"
-expected = {"ProductName": title, "FileDescription": title, "ProductVersion": "1.0.0",
-            "FileVersion": "1.0.0", "LegalCopyright": sys.argv[2],
+expected = {"ProductName": title, "FileDescription": title, "ProductVersion": version,
+            "FileVersion": version, "LegalCopyright": copyright, "CompanyName": "text-rotation developers",
             "OriginalFilename": "text-rotation.exe"}
+values = versioninfo.strings(data)
 for name, want in expected.items():
-    if value(name) != want:
-        sys.exit("%s is %r, not %r" % (name, value(name), want))
+    if values.get(name) != want:
+        sys.exit("%s is %r, not %r" % (name, values.get(name), want))
+if versioninfo.languages(data) != [0x419]:
+    sys.exit("translations %s, not Russian alone" % versioninfo.languages(data))
 PY
 
 manifest=$(wrestool -x --raw -t24 -n1 "$EXE" 2>/dev/null) || fail "no manifest"
 grep -q '8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a' <<<"$manifest" || fail "manifest: not for Windows 10 and 11"
 grep -q '<dpiAwareness[^>]*>PerMonitorV2<' <<<"$manifest" || fail "manifest: no per-monitor DPI awareness"
 grep -q 'Microsoft.Windows.Common-Controls' <<<"$manifest" || fail "manifest: no common controls 6"
+grep -qE "<assemblyIdentity type=\"win32\" name=\"TextRotation.TextRotation\" version=\"${version//./\\.}\\.0\"" <<<"$manifest" ||
+    fail "manifest: the program's identity is not version $version.0: $(grep -A1 'TextRotation.TextRotation' <<<"$manifest")"
 [ "$(wrestool -l -t24 "$EXE" | wc -l)" = 1 ] || fail "more than one manifest"
 echo "pe: ok (imports: $(tr '\n' ' ' <<<"$imports"))"
