@@ -1,6 +1,7 @@
-// Resident memory of the main window over many rounds of pasting the longest text into the box,
-// selecting all of it and deleting it, as keys pressed in the box: after the rounds that warm
-// the caches up, memory stays where it is.
+// Resident memory of the main window over many rounds of editing the longest text in the box
+// with its keys: pasting it, selecting all of it and deleting it; and pasting it over all of
+// itself, so that the box is never empty. After the rounds that warm the caches up, memory
+// stays where it is.
 #include "LongTexts.h"
 #include "Unit1.h"
 #include "Widgets.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int WarmRounds = 50;
+constexpr int WarmRounds = 50; // the figures are taken after these and after all
 constexpr int Rounds = 300;
 constexpr double TargetMiB = 20.0;
 constexpr int KiBPerMiB = 1024;
@@ -41,14 +42,36 @@ void press(QWidget *box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoMo
     QCoreApplication::sendEvent(box, &up);
 }
 
-// One round: what the box's own keys do with the text on the clipboard.
 void pasteSelectDelete(QWidget *box)
 {
     press(box, Qt::Key_V, Qt::ControlModifier);
     press(box, Qt::Key_A, Qt::ControlModifier);
     press(box, Qt::Key_Delete);
-    // Whatever the changes started (the layout ahead, repaints) is done before the next round.
-    QCoreApplication::processEvents();
+}
+
+void selectPasteOver(QWidget *box)
+{
+    press(box, Qt::Key_A, Qt::ControlModifier);
+    press(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Growth in MiB from the end of the warm rounds to the last, or -1 if memory cannot be read.
+template <typename Round>
+double grownMiB(const char *name, QWidget *box, Round round)
+{
+    long warm = 0;
+    for (int k = 1; k <= Rounds; ++k) {
+        round(box);
+        // Whatever the changes started (the layout ahead, repaints) is done before the next.
+        QCoreApplication::processEvents();
+        if (k == WarmRounds)
+            warm = residentKiB();
+    }
+    const long last = residentKiB();
+    const double grown = double(last - warm) / KiBPerMiB;
+    std::printf("%-34s %10.1f %10.1f %10.1f %8s\n", name, double(warm) / KiBPerMiB,
+                double(last) / KiBPerMiB, grown, "<= 20");
+    return warm > 0 && last > 0 ? grown : -1;
 }
 
 } // namespace
@@ -69,21 +92,12 @@ int main(int, char **argv)
     window.Edit->clear();
     QGuiApplication::clipboard()->setText(repeated(QStringLiteral("a"), LongestText));
 
-    long warm = 0;
-    for (int round = 1; round <= Rounds; ++round) {
-        pasteSelectDelete(window.Edit);
-        if (round == WarmRounds)
-            warm = residentKiB();
-    }
-    const long last = residentKiB();
-    const double grownMiB = double(last - warm) / KiBPerMiB;
-    std::printf("resident memory over %d rounds of paste %d units, select all, delete\n", Rounds,
+    std::printf("resident memory (MiB), %d rounds with the longest text (%d units)\n", Rounds,
                 LongestText);
-    std::printf("  after round %3d  %8.1f MiB\n  after round %3d  %8.1f MiB\n"
-                "  grown            %8.1f MiB\n",
-                WarmRounds, double(warm) / KiBPerMiB, Rounds, double(last) / KiBPerMiB,
-                grownMiB);
-    const bool met = warm > 0 && last > 0 && grownMiB <= TargetMiB;
-    std::printf("target: <= %.0f MiB grown: %s\n", TargetMiB, met ? "met" : "MISSED");
+    std::printf("%-34s %10s %10s %10s %8s\n", "round", "after 50", "after 300", "grown", "target");
+    const double deleted = grownMiB("paste, select all, delete", window.Edit, pasteSelectDelete);
+    const double over = grownMiB("select all, paste over", window.Edit, selectPasteOver);
+    const bool met = deleted >= 0 && deleted <= TargetMiB && over >= 0 && over <= TargetMiB;
+    std::printf("targets: %s\n", met ? "met" : "MISSED");
     return met ? 0 : 1;
 }
