@@ -11,9 +11,10 @@ class QLineEdit;
 //
 // Qt's line edit also keeps every change in a history of its own, a record per character of
 // it, that only setting the text empties: pasting and deleting a long text again and again
-// grows it without end. That history is never used here, and it is emptied, after the change
-// that made it so, whenever the box is empty (which tells a screen reader nothing) and
-// whenever it has grown past a bound; setting the same text lays nothing out anew.
+// grows it without end. That history is never used here. It is emptied by setting the text the
+// box holds, which lays nothing out anew, soon after a change leaves the box empty (a screen
+// reader is then told nothing) or the history past a bound (a screen reader is then told the
+// whole text anew, at most once every HistoryBound characters changed).
 class OneStepUndo : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +31,9 @@ public:
     /* Makes the change just taken back again. */
     void redo();
 
-    // Qt's own history grows by about one record per character changed; past this many it is
-    // emptied although the box is not, about a megabyte of records.
+    // Qt's own history grows by a record per character removed or inserted; past this many
+    // (the longest text a box holds, replaced by another) it is emptied although the box is
+    // not, at about a megabyte of records.
     static constexpr int HistoryBound = 2 * 32767;
 
 protected:
