@@ -39,7 +39,7 @@ check_box_text() {
     echo "${2:+$2: }'$text'"
 }
 
-click_at 80 18 # empties the box
+click_box
 xdotool key --delay 20 x ISO_Level3_Shift+q alt+j alt+g alt+1 alt+shift+p y
 check_box_text "x@y" "x, AltGr+q, Alt+j, Alt+g, Alt+1, Alt+Shift+p, y"
 xdotool key --delay 20 ISO_Level3_Shift+e ISO_Level3_Shift+less

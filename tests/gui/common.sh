@@ -256,6 +256,11 @@ wait_for_box() {
     echo "$box"
 }
 
+# Clicks the text box, which empties it.
+click_box() {
+    click_at 80 18
+}
+
 # Fails the test unless the whole main window, its frame included (as the window manager
 # reports it in _NET_FRAME_EXTENTS; none without one), lies in the middle of the screen's work
 # area (_NET_WORKAREA; the whole screen without a window manager) to within a pixel. Prints the
