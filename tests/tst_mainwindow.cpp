@@ -8,11 +8,13 @@
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +80,7 @@ private slots:
     void shouldStackAndTabInDesignOrder();
     void shouldKeepTheDirectionButtonsOneExclusivePair();
     void shouldHaveAFixedSizeWithoutMaximise();
+    void shouldShowCentredOnItsScreenFrameIncluded();
     void shouldStartWithAnEmptyCaptionAndAStoppedTimer();
     void shouldUseMetricCompatibleFacesThatFitTheCaptions();
     void shouldShowTheTextsInLettersNotEmptyBoxes_data();
@@ -223,6 +226,28 @@ void TestMainWindow::shouldHaveAFixedSizeWithoutMaximise()
     QCOMPARE(m_window->Image->canvas().height(), 407);
 }
 
+void TestMainWindow::shouldShowCentredOnItsScreenFrameIncluded()
+{
+    // Qt's offscreen platform draws a frame of its own, as Windows does.
+    const QRect frame = m_window->frameGeometry();
+    const QRect area = m_window->screen()->availableGeometry();
+    const QString where = QStringLiteral("frame %1x%2+%3+%4, area %5x%6+%7+%8")
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(area.width())
+                              .arg(area.height())
+                              .arg(area.x())
+                              .arg(area.y());
+    QVERIFY2(frame.size() != m_window->size(), qPrintable(where));
+    // Twice the distance of the centres, to within a pixel.
+    QVERIFY2(std::abs(2 * frame.x() + frame.width() - 2 * area.x() - area.width()) <= 2 &&
+                 std::abs(2 * frame.y() + frame.height() - 2 * area.y() - area.height()) <= 2,
+             qPrintable(where));
+    QCOMPARE(m_window->size(), QSize(688, 468));
+}
+
 void TestMainWindow::shouldStartWithAnEmptyCaptionAndAStoppedTimer()
 {
     QCOMPARE(m_window->windowTitle(), QString());
@@ -274,8 +299,7 @@ void TestMainWindow::shouldShowTheTextsInLettersNotEmptyBoxes()
         {"RB2", {m_window->RB2->text(), m_window->RB2->font()}},
         {"Label", {m_window->Label->text(), m_window->Label->font()}},
         {"About box", {AboutText(), boxFont}},
-        {"refusal box",
-         {QString::fromStdU16String(std::u16string(RejectionText)), boxFont}},
+        {"refusal box", {QString::fromStdU16String(std::u16string(RejectionText)), boxFont}},
     };
     const auto &[text, font] = shown.at(component);
     QVERIFY(std::any_of(text.begin(), text.end(),

@@ -1,10 +1,12 @@
 #include "Canvas.h"
+#include "FontMatch.h"
 #include "Frame.h"
 #include "LogFont.h"
+#include "ScriptCoverage.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
@@ -79,6 +81,12 @@ private slots:
     void shouldTellAMissingLetterByItsEmptyBoxGlyph();
     void shouldDrawEveryScriptFromAFontThatHasIt_data();
     void shouldDrawEveryScriptFromAFontThatHasIt();
+    void shouldFindTheScriptsQtDrawsAsBoxesDespiteTheirFonts_data();
+    void shouldFindTheScriptsQtDrawsAsBoxesDespiteTheirFonts();
+    void shouldNameThemOnceWhenAskedTo();
+
+private:
+    QList<ScriptWithoutGlyphs> m_withoutGlyphs;
 };
 
 // The faces the rotated text falls back to for these scripts. Without them the test would
@@ -91,11 +99,13 @@ void TestScripts::initTestCase()
         const char *package;
     } needed[] = {{"Noto Sans CJK SC", "fonts-noto-cjk"},
                   {"Noto Sans Devanagari", "fonts-noto-core"},
-                  {"Noto Sans Thai", "fonts-noto-core"}};
+                  {"Noto Sans Thai", "fonts-noto-core"},
+                  {"Noto Sans Thaana", "fonts-noto-core"}};
     for (const auto &face : needed)
         if (!families.contains(QLatin1String(face.family)))
             QFAIL(qPrintable(QStringLiteral("the font \"%1\" is missing: install %2")
                                  .arg(QLatin1String(face.family), QLatin1String(face.package))));
+    m_withoutGlyphs = ScriptsWithoutGlyphs(FontFromRecord(completedRecord()));
 }
 
 void TestScripts::shouldTellAMissingLetterByItsEmptyBoxGlyph()
@@ -172,6 +182,64 @@ void TestScripts::shouldDrawEveryScriptFromAFontThatHasIt()
         for (int x = 1; x < canvas.width() - 1; ++x)
             if (qGray(canvas.image().pixel(x, y)) < 128 && std::hypot(x - 300, y - 200) > 400)
                 QFAIL(qPrintable(QStringLiteral("ink far from the pivot at %1,%2").arg(x).arg(y)));
+}
+
+void TestScripts::shouldFindTheScriptsQtDrawsAsBoxesDespiteTheirFonts_data()
+{
+    QTest::addColumn<int>("script");
+    QTest::addColumn<QString>("refusedFamily"); // empty where the script is drawn
+    // Qt 6.4 takes a font for Thaana only with OpenType substitutions for it, and the one
+    // installed font that has Thaana has none.
+    QTest::newRow("Thaana") << int(QChar::Script_Thaana) << "Noto Sans Thaana";
+    // Scripts Qt asks the same of, whose fonts have it.
+    for (const auto &[name, script] : {std::pair{"Syriac", QChar::Script_Syriac},
+                                       {"Devanagari", QChar::Script_Devanagari},
+                                       {"Tamil", QChar::Script_Tamil},
+                                       {"Sinhala", QChar::Script_Sinhala},
+                                       {"Khmer", QChar::Script_Khmer},
+                                       {"NKo", QChar::Script_Nko}})
+        QTest::newRow(name) << int(script) << "";
+    QTest::newRow("Cyrillic") << int(QChar::Script_Cyrillic) << "";
+    QTest::newRow("Han") << int(QChar::Script_Han) << "";
+    // No installed font has the script: it is not a font Qt refuses.
+    QTest::newRow("Chorasmian, no font has it") << int(QChar::Script_Chorasmian) << "";
+}
+
+void TestScripts::shouldFindTheScriptsQtDrawsAsBoxesDespiteTheirFonts()
+{
+    QFETCH(int, script);
+    QFETCH(QString, refusedFamily);
+    const auto found =
+        std::find_if(m_withoutGlyphs.begin(), m_withoutGlyphs.end(),
+                     [&](const ScriptWithoutGlyphs &s) { return s.script == script; });
+    if (refusedFamily.isEmpty()) {
+        if (found != m_withoutGlyphs.end())
+            QFAIL(qPrintable(found->families.join(u',')));
+        return;
+    }
+    QVERIFY(found != m_withoutGlyphs.end());
+    QVERIFY2(found->families.contains(refusedFamily), qPrintable(found->families.join(u',')));
+    QVERIFY(std::all_of(found->sample.begin(), found->sample.end(),
+                        [&](QChar c) { return c.script() == script; }));
+    // What the frames draw of it is the empty box.
+    const Glyphs glyphs = layOut(found->sample, FontFromRecord(completedRecord()));
+    QVERIFY(glyphs.notdef > 0);
+}
+
+void TestScripts::shouldNameThemOnceWhenAskedTo()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("text-rotation.fonts.debug=true"));
+    const auto off = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    for (const ScriptWithoutGlyphs &script : m_withoutGlyphs)
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(QStringLiteral("^script %1 \\(.*: %2$")
+                                   .arg(int(script.script))
+                                   .arg(QRegularExpression::escape(script.families.join(u", ")))));
+    if (m_withoutGlyphs.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg,
+                             "every script with installed fonts is drawn in its letters");
+    LogScriptsWithoutGlyphs(FontFromRecord(completedRecord()));
 }
 
 QTEST_MAIN(TestScripts)

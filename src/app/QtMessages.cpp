@@ -16,9 +16,11 @@ void filterMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 } // namespace
 
 // Qt's font database warns each time a fallback font it tries for a script has no OpenType
-// tables for it; it then takes the next font, and the text is drawn all the same. Texts that
-// meet many scripts print hundreds of these lines. A logging rule cannot single the note out:
-// it is a plain warning, and its category is shared by every other one.
+// tables for it; it then takes the next font, and where none is left the letters are empty
+// boxes (Thaana's one font has no such tables), which the fonts' debug notes name once at start
+// (ScriptCoverage.h). Texts that meet many scripts print hundreds of these lines. A logging
+// rule cannot single the note out: it is a plain warning, and its category is shared by every
+// other one.
 bool IsMissingOpenTypeNote(QtMsgType type, const char *category, const QString &text)
 {
     static const QRegularExpression note(

@@ -1,8 +1,10 @@
 #include "Shell.h"
 
 #include "Accessibility.h"
+#include "FontMatch.h"
 #include "Platform.h"
 #include "QtTranslations.h"
+#include "ScriptCoverage.h"
 #include "Unit1.h"
 
 #include <QImageReader>
@@ -92,6 +94,9 @@ int RunProgram(TApplication &application)
         const auto watch = WatchMainWindow(form);
         Main = &form;
         form.show();
+        // Shown, the form has its font description.
+        if (RotatedFont)
+            LogScriptsWithoutGlyphs(FontFromRecord(*RotatedFont));
         application.Run();
         Main = nullptr;
         return 0;

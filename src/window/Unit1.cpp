@@ -5,6 +5,7 @@
 #include "Frame.h"
 #include "TextEntry.h"
 #include "Widgets.h"
+#include "WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -89,9 +91,6 @@ void TMain::CreateComponents()
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setFont(windowFont());
-    // A Wayland client cannot place itself.
-    if (const QScreen *s = screen(); s && !QGuiApplication::platformName().startsWith(u"wayland"))
-        move(s->availableGeometry().center() - rect().center());
 
     Image = make<DrawingArea>(this, "Image", 0, 41, 688, 407);
     Image->setCursor(Qt::CrossCursor);
@@ -157,6 +156,11 @@ void TMain::BindEvents()
 
 bool TMain::event(QEvent *event)
 {
+    // Before the native window goes to the screen, which comes after its first show event.
+    if (event->type() == QEvent::Show && !m_shownOnce) {
+        m_shownOnce = true;
+        CentreOnScreen();
+    }
     // The first show counts as the first activation: with no window manager (a kiosk, a bare
     // X server) the window may never be activated at all. The show is taken from ShowToParent,
     // which follows the native window's show: the window goes to the screen without waiting
@@ -177,6 +181,22 @@ void TMain::closeEvent(QCloseEvent *event)
 {
     FormClose();
     QWidget::closeEvent(event);
+}
+
+// The whole window, frame included, in the middle of its screen's available area, with the
+// frame the window system says it will draw. A Wayland client cannot place itself.
+void TMain::CentreOnScreen()
+{
+    QWindow *window = windowHandle();
+    if (!window || !window->screen() || QGuiApplication::platformName().startsWith(u"wayland"))
+        return;
+    const QRectF area = window->screen()->availableGeometry();
+    const QMarginsF frame = ExpectedFrame(*window);
+    const QSizeF outer = QSizeF(size()).grownBy(frame);
+    const QPointF client =
+        area.topLeft() + QPointF(area.width() - outer.width(), area.height() - outer.height()) / 2 +
+        QPointF(frame.left(), frame.top());
+    setGeometry(QRect(client.toPoint(), size()));
 }
 
 void TMain::SetControlsEnabled(bool enabled)

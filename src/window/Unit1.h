@@ -56,12 +56,14 @@ private:
     void CreateComponents();
     void BindEvents();
     void SetControlsEnabled(bool enabled);
+    void CentreOnScreen();
     /* The link's design colour, at rest or hovered, or the nearest one readable on the face. */
     void SetLinkColor(bool hovered);
 
     // Only the first activation of the window (or its first show, if that comes first) counts:
     // switching programs or closing one of our own message boxes does not re-activate the form.
     bool m_activatedOnce = false;
+    bool m_shownOnce = false;
     bool m_linkHovered = false;
 };
 

@@ -1,6 +1,8 @@
 #include "Widgets.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -28,6 +30,26 @@ QPoint pixelAt(const QPointF &p)
 QPoint pixelAt(const QMouseEvent *event)
 {
     return pixelAt(exactPosition(event));
+}
+
+// A key with Alt held goes to the window's menu keys in the system's own edit box, and this
+// window has none: it types nothing. AltGr's characters come without Alt (X11 reports the
+// level-three shift as a group switch) or with Ctrl besides it (Windows), and type.
+bool typesWithAlt(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const QString text = event->text();
+    return (held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !text.isEmpty() &&
+           text.front().category() != QChar::Other_Control;
+}
+
+// Points one of Qt's context menu entries at this box's undo.
+template <typename Slot>
+void actOn(QAction *action, QLineEdit *box, OneStepUndo *undo, Slot slot, bool enabled)
+{
+    QObject::disconnect(action, nullptr, box, nullptr);
+    QObject::connect(action, &QAction::triggered, undo, slot);
+    action->setEnabled(enabled);
 }
 
 } // namespace
@@ -181,6 +203,41 @@ void ClickableEdit::paintEvent(QPaintEvent *event)
         return;
     QLineEdit::paintEvent(event);
     m_caret.keepPainted(event);
+}
+
+void ClickableEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        m_undo.undo();
+        return event->accept();
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        m_undo.redo();
+        return event->accept();
+    }
+    if (typesWithAlt(event))
+        return event->ignore();
+    QLineEdit::keyPressEvent(event);
+}
+
+// Qt's Undo and Redo would act on Qt's own history, which the box does not use.
+QMenu *ClickableEdit::createContextMenu()
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLineEdit::tr("&Undo")))
+            actOn(action, this, &m_undo, &OneStepUndo::undo, m_undo.canUndo());
+        else if (action->text().startsWith(QLineEdit::tr("&Redo")))
+            actOn(action, this, &m_undo, &OneStepUndo::redo, m_undo.canRedo());
+    }
+    return menu;
+}
+
+void ClickableEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 void ClickableEdit::mousePressEvent(QMouseEvent *event)

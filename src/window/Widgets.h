@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "CaretBlink.h"
+#include "OneStepUndo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 
 #include <memory>
 
+class QMenu;
 class QWindow;
 
 // Tells a click (left press and release inside the widget) from other button traffic.
@@ -63,7 +65,8 @@ private:
 };
 
 // A text box that reports every mouse click in it (a press and release of the left button),
-// and whose caret blinks without the box painting itself anew.
+// whose caret blinks without the box painting itself anew, and whose keys work as in the
+// system's own edit box: one step of undo (OneStepUndo), and nothing typed with Alt held.
 class ClickableEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -74,18 +77,25 @@ public:
        a screen reader that all of it was deleted and typed again. */
     void showText(const QString &text);
 
+    /* Qt's standard context menu for the box, its Undo and Redo acting on the box's own undo;
+       the caller owns it. */
+    QMenu *createContextMenu();
+
 signals:
     void clicked();
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     ClickTracker m_click;
     CaretBlink m_caret{this, [this] { return cursorRect(); }};
+    OneStepUndo m_undo{this};
 };
 
 // A label that reports the pointer entering, moving over and leaving it, and clicks.

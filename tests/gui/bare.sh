@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # On an X server with no window manager the window is never activated; it is prepared when it
-# is first shown all the same: the prompt in the box, the drawing area white in its outline,
-# and a run works.
+# is first shown all the same: centred on the screen, the prompt in the box, the drawing area
+# white in its outline, and a run works.
 source "$(dirname "$0")/common.sh"
 start_display --no-window-manager
 start_program
 [ -z "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o 'window id')" ] ||
     fail "something activates windows here"
+check_frame_centred
 sleep 0.3
 screenshot "$WORK/shown.png"
 

@@ -255,3 +255,37 @@ wait_for_box() {
     [ -n "$box" ] || fail "no message box"
     echo "$box"
 }
+
+# Clicks the text box, which empties it.
+click_box() {
+    click_at 80 18
+}
+
+# Fails the test unless the whole main window, its frame included (as the window manager
+# reports it in _NET_FRAME_EXTENTS; none without one), lies in the middle of the screen's work
+# area (_NET_WORKAREA; the whole screen without a window manager) to within a pixel. Prints the
+# frame's and the area's geometry.
+check_frame_centred() {
+    local info x y w h l=0 r=0 t=0 b=0 ax=0 ay=0 aw ah extents area
+    info=$(xwininfo -id "$WID")
+    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    w=$(awk '/^  Width:/ { print $2 }' <<<"$info")
+    h=$(awk '/^  Height:/ { print $2 }' <<<"$info")
+    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
+    [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
+    area=$(xprop -root -notype _NET_WORKAREA | grep -oE '= [0-9]+, [0-9]+, [0-9]+, [0-9]+' || true)
+    if [ -n "$area" ]; then
+        read -r ax ay aw ah <<<"$(tr -d '=,' <<<"$area")"
+    else
+        info=$(xwininfo -root)
+        aw=$(awk '/^  Width:/ { print $2 }' <<<"$info")
+        ah=$(awk '/^  Height:/ { print $2 }' <<<"$info")
+    fi
+    local left=$((x - l)) top=$((y - t)) fw=$((w + l + r)) fh=$((h + t + b))
+    echo "frame ${fw}x${fh}+${left}+${top} in the area ${aw}x${ah}+${ax}+${ay}"
+    # Twice the frame's centre's distance from the area's, in whole pixels.
+    local dx=$((2 * left + fw - 2 * ax - aw)) dy=$((2 * top + fh - 2 * ay - ah))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+        fail "the frame ${fw}x${fh}+${left}+${top} is not centred in ${aw}x${ah}+${ax}+${ay}"
+}

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program maps a fixed 688 x 468 window with its icon and a blank drawing area, whatever
-# its command line says.
+# its command line says, centred on the screen with openbox's frame.
 source "$(dirname "$0")/common.sh"
 start_display
 ln -s "$PROGRAM" "$WORK/another-name"
@@ -11,6 +11,9 @@ geometry=$(xwininfo -id "$WID")
 width=$(awk '/^  Width:/ { print $2 }' <<<"$geometry")
 height=$(awk '/^  Height:/ { print $2 }' <<<"$geometry")
 [ "$width" = 688 ] && [ "$height" = 468 ] || fail "client area ${width}x${height}"
+[ -n "$(window_property _NET_FRAME_EXTENTS | grep -E '= [1-9]|, [1-9]')" ] ||
+    fail "openbox put no frame round the window: $(window_property _NET_FRAME_EXTENTS)"
+check_frame_centred
 
 hints=$(window_property WM_NORMAL_HINTS)
 grep -q 'minimum size: 688 by 468' <<<"$hints" || fail "no minimum size: $hints"

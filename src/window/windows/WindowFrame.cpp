@@ -1,0 +1,9 @@
+#include "WindowFrame.h"
+
+#include <QWindow>
+
+// Windows draws the frame from the window's style, which Qt knows once the window exists.
+QMarginsF ExpectedFrame(QWindow &window)
+{
+    return QMarginsF(window.frameMargins());
+}

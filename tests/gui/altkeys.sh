@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# On a German keyboard the box types AltGr's characters (AltGr+q is "@") and nothing for a
+# letter or digit with Alt held, as the system's own edit box does; plain keys and Ctrl's
+# shortcuts (select all, copy, paste, undo) work as before. What the box holds is read back
+# through the clipboard, copied with its own keys.
+source "$(dirname "$0")/common.sh"
+command -v setxkbmap >/dev/null || fail "setxkbmap is missing (x11-xkb-utils)"
+command -v xclip >/dev/null || fail "xclip is missing (scripts/test installs it)"
+start_display
+setxkbmap de || fail "setxkbmap could not set the German layout"
+start_program
+MARKER="(nothing copied)"
+
+# Waits up to 5 s for the clipboard to hold something other than $1; prints what it holds.
+clipboard_other_than() {
+    local now=""
+    for _ in $(seq 100); do
+        now=$(xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$now" != "$1" ] && break
+        sleep 0.05
+    done
+    printf '%s' "$now"
+}
+
+# Fails the test unless the box holds $1. The clipboard holds a marker first, so that the
+# box's copy is seen arriving; the caret goes back to the end.
+check_box_text() {
+    printf '%s' "$MARKER" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+    PIDS+=($!)
+    for _ in $(seq 100); do
+        [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$MARKER" ] && break
+        sleep 0.05
+    done
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    local text
+    text=$(clipboard_other_than "$MARKER")
+    xdotool key End
+    [ "$text" = "$1" ] || fail "${2:+$2: }the box holds '$text', not '$1'"
+    echo "${2:+$2: }'$text'"
+}
+
+click_box
+xdotool key --delay 20 x ISO_Level3_Shift+q alt+j alt+g alt+1 alt+shift+p y
+check_box_text "x@y" "x, AltGr+q, Alt+j, Alt+g, Alt+1, Alt+Shift+p, y"
+xdotool key --delay 20 ISO_Level3_Shift+e ISO_Level3_Shift+less
+check_box_text "x@y€|" "AltGr+e, AltGr+<"
+
+# The copy above put the text on the clipboard; it is pasted, undone and made again.
+xdotool key --clearmodifiers ctrl+v
+check_box_text "x@y€|x@y€|" "pasted"
+xdotool key --clearmodifiers ctrl+z
+check_box_text "x@y€|" "undone"
+xdotool key --clearmodifiers ctrl+z
+check_box_text "x@y€|x@y€|" "made again by a second undo"
+echo "alt keys: ok"
