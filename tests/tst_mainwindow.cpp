@@ -71,7 +71,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeMainWindow(m_window); }
 
     void shouldLayOutEveryComponentAsDesigned_data();
     void shouldLayOutEveryComponentAsDesigned();
@@ -184,7 +184,8 @@ void TestMainWindow::shouldStackAndTabInDesignOrder()
     QStringList topLevel;
     for (QObject *child : m_window->children())
         topLevel << child->objectName();
-    QCOMPARE(topLevel, (QStringList{"Image", "Panel", "Panel1", "Timer"}));
+    // The text layouts' worker is no component: it stacks nothing.
+    QCOMPARE(topLevel, (QStringList{"Layouts", "Image", "Panel", "Panel1", "Timer"}));
 
     m_window->Edit->setFocus();
     QCOMPARE(QApplication::focusWidget(), m_window->Edit);
@@ -274,8 +275,7 @@ void TestMainWindow::shouldShowTheTextsInLettersNotEmptyBoxes()
         {"RB2", {m_window->RB2->text(), m_window->RB2->font()}},
         {"Label", {m_window->Label->text(), m_window->Label->font()}},
         {"About box", {AboutText(), boxFont}},
-        {"refusal box",
-         {QString::fromStdU16String(std::u16string(RejectionText)), boxFont}},
+        {"refusal box", {QString::fromStdU16String(std::u16string(RejectionText)), boxFont}},
     };
     const auto &[text, font] = shown.at(component);
     QVERIFY(std::any_of(text.begin(), text.end(),

@@ -1,10 +1,11 @@
 #include "Canvas.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
@@ -150,7 +151,7 @@ void TestScripts::shouldDrawEveryScriptFromAFontThatHasIt()
     for (int tick = 0; tick < 4; ++tick)
         run.AdvanceRun(false); // 320 degrees: turned, not level
     Canvas canvas(AreaWidth, AreaHeight);
-    PaintFrame(canvas, record, run, text);
+    paintFrame(canvas, record, run, text);
 
     const Glyphs glyphs = layOut(text, canvas.selectedFont()->font());
     const QString runs = glyphs.families.join(QStringLiteral(", "));

@@ -94,6 +94,7 @@ TMain::TMain(TextLayouts::LayOut layOut, QWidget *parent)
                           Qt::WindowCloseButtonHint)
     , m_layouts(new TextLayouts(std::move(layOut), this))
 {
+    m_layouts->setObjectName(QStringLiteral("Layouts"));
     CreateComponents();
     BindEvents();
 }
