@@ -79,7 +79,7 @@ LeftThreads &leftThreads()
 
 // The body of a text's thread: lays `key`'s text out, then reads its ink for every reach asked
 // for, until another text is wanted. What a step throws goes back in place of the ink.
-void TextLayouts::serveText(Jobs &jobs, const InkKey &key)
+void TextLayouts::layOutAndReadInks(Jobs &jobs, const InkKey &key)
 {
     std::unique_lock lock(jobs.mutex);
     if (!jobs.owner)
@@ -196,7 +196,7 @@ void TextLayouts::startNextText()
     }
     if (!key)
         return;
-    m_thread.reset(QThread::create([jobs = m_jobs, key = *key] { serveText(*jobs, key); }));
+    m_thread.reset(QThread::create([jobs = m_jobs, key = *key] { layOutAndReadInks(*jobs, key); }));
     m_thread->setObjectName(QStringLiteral("text layout"));
     connect(m_thread.get(), &QThread::finished, this, &TextLayouts::threadFinished,
             Qt::QueuedConnection);

@@ -53,7 +53,7 @@ signals:
 private:
     struct Jobs;
 
-    static void serveText(Jobs &jobs, const InkKey &key);
+    static void layOutAndReadInks(Jobs &jobs, const InkKey &key);
     void startNextText();
     void threadFinished();
 

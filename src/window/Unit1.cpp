@@ -164,7 +164,7 @@ void TMain::BindEvents()
     connect(Label, &LinkLabel::entered, this, &TMain::LabelMouseEnter);
     connect(Label, &LinkLabel::moved, this, &TMain::LabelMouseMove);
     connect(Label, &LinkLabel::left, this, &TMain::LabelMouseLeave);
-    connect(Edit, &QLineEdit::textChanged, this, &TMain::LayOutAhead);
+    connect(Edit, &QLineEdit::textChanged, this, &TMain::LayOutBoxText);
     connect(m_layouts, &TextLayouts::inkReady, this, &TMain::TextInkReady);
     // Activation and close arrive as events: see event() and closeEvent().
 }
@@ -258,7 +258,7 @@ void TMain::AskForFrameInk()
 
 // The text is laid out for turning as soon as the box holds it, as a press will leave it; one
 // a press would refuse (the prompt) is never turned.
-void TMain::LayOutAhead(const QString &text)
+void TMain::LayOutBoxText(const QString &text)
 {
     const TEntryCheck check = CheckEntry(text.toStdU16String());
     if (RotatedFont && check.accepted)

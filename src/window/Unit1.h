@@ -71,7 +71,7 @@ private:
     void AskForFrameInk();
     /* Starts laying out the box's text as a press would leave it, unless a press would
        refuse it. */
-    void LayOutAhead(const QString &text);
+    void LayOutBoxText(const QString &text);
     void TextInkReady(const InkKey &key, qreal reach, std::shared_ptr<const TextInk> ink,
                       std::exception_ptr failure);
 
