@@ -21,10 +21,11 @@ std::unique_ptr<const LaidOutText> LayOutText(const InkKey &key);
 //
 // Each text is laid out on a fresh thread (QThread::create, no event loop, so no timer trims
 // its caches) that lays out nothing else: Qt's font caches belong to the thread that fills
-// them, and one that has loaded no fallback font gives the picture of the text alone (see
-// ReferenceLayout.cpp). The fonts, the layout and the outlines stay on that thread; only
-// paths and a size leave it. A text's thread keeps its layout for every reach asked for and
-// ends when another text is wanted; the newest text waiting replaces an older one.
+// them, and for a character no font lists Qt takes a glyph of any fallback font the thread has
+// loaded, so only a thread that has loaded none gives the picture of the text alone. The
+// fonts, the layout and the outlines stay on that thread; only paths and a size leave it. A
+// text's thread keeps its layout for every reach asked for and ends when another text is
+// wanted; the newest text waiting replaces an older one.
 class TextLayouts : public QObject {
     Q_OBJECT
 public:
