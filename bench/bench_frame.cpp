@@ -1,6 +1,7 @@
 // Frame painting against a bare fill of the same picture, and for the costliest texts a box holds.
 #include "Canvas.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LaidOutText.h"
 #include "LogFont.h"
 #include "LongTexts.h"
@@ -89,7 +90,7 @@ void paintRun(benchmark::State &state, const char *name, const QString &text)
     timeFrames(state, name, [&](int frame) {
         if (frame % 37 == 0)
             run.StartRun(344, 203, false);
-        PaintFrame(canvas, record, run, text);
+        paintFrame(canvas, record, run, text);
         if (!run.RunComplete())
             run.AdvanceRun(false);
     });
@@ -252,22 +253,35 @@ WorstCaseFigures timeWorstCase(const WorstCase &c, int runs)
     WorstCaseFigures figures;
     LOGFONTA record = completedRecord();
     Canvas canvas(688, 407);
+    TextLayouts layouts;
     for (int r = 0; r < runs; ++r) {
         TRotationRun run;
         QElapsedTimer clock;
         clock.start();
         // The text arrives in the box, and the area is pressed at once.
-        PrepareFrames(canvas, record, c.text);
+        const InkKey key = canvas.inkKey(c.text, record);
+        layouts.prepare(key);
         run.StartRun(344 + 37 * r % 300 - 150, 203 + 53 * r % 200 - 100, r % 2 == 0);
-        PrepareFrames(canvas, record, c.text, QPoint(run.PivotX, run.PivotY));
+        const qreal reach = canvas.reachFrom(run.PivotX, run.PivotY);
         QEventLoop tick;
+        bool waiting = false;
+        const auto ready = QObject::connect(
+            &layouts, &TextLayouts::inkReady, &tick,
+            [&](const InkKey &madeFor, qreal madeWithin, std::shared_ptr<const TextInk> ink) {
+                if (madeWithin != reach || !(madeFor == key))
+                    return;
+                canvas.keepInk(key, reach, std::move(ink));
+                if (waiting)
+                    tick.quit();
+            });
+        layouts.prepare(key, reach);
         QTimer::singleShot(100, Qt::PreciseTimer, &tick, &QEventLoop::quit);
         tick.exec();
         QElapsedTimer answered;
         answered.start();
-        if (!FrameReady(canvas, record, run, c.text, &tick, [&] { tick.quit(); })) {
+        if (!FrameInkKept(canvas, record, run, c.text)) {
             // The window's events go on meanwhile: a 5 ms timer shows how long none is served.
-            figures.stallMs = std::max(figures.stallMs, double(answered.nsecsElapsed()) / 1e6);
+            waiting = true;
             QTimer events;
             QObject::connect(&events, &QTimer::timeout, [&] {
                 figures.stallMs = std::max(figures.stallMs, double(answered.restart()));
@@ -276,6 +290,7 @@ WorstCaseFigures timeWorstCase(const WorstCase &c, int runs)
             events.start(5);
             tick.exec();
         }
+        QObject::disconnect(ready);
         figures.stallMs = std::max(figures.stallMs, double(answered.nsecsElapsed()) / 1e6);
         PaintFrame(canvas, record, run, c.text);
         const double late = double(clock.nsecsElapsed()) / 1e6 - 100;

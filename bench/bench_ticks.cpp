@@ -27,7 +27,8 @@ double worstOffset(TMain &window, Qt::TimerType type)
                                              [&] { ticks.push_back(clock.nsecsElapsed()); });
     clock.start();
     window.ImageMouseDown(Qt::LeftButton, {}, 100, 50);
-    while (window.Timer->isActive())
+    // The drawing area is disabled from the press to the run's last frame.
+    while (!window.Image->isEnabled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QObject::disconnect(connection);
     double worst = 0;

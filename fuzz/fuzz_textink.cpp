@@ -5,6 +5,7 @@
 // no font, many fallback fonts), stretches of it repeated to the box's length, and a pivot.
 #include "Canvas.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 #include "ReferenceLayout.h"
 #include "TextEntry.h"
@@ -163,16 +164,26 @@ QImage referencePicture(const Case &c)
     return image;
 }
 
-// One picture per scale factor for the whole campaign, as the program keeps one: its layout
-// thread, the layouts it keeps and the fonts it has met carry over from input to input.
-Canvas &canvasAt(qreal scale)
+// One picture per scale factor for the whole campaign, as the program keeps one, with its
+// layout worker: its layout threads, the layouts they keep and the fonts they have met carry
+// over from input to input.
+struct Picture {
+    explicit Picture(qreal scale)
+        : canvas(AreaWidth, AreaHeight, scale)
+    {
+    }
+    Canvas canvas;
+    TextLayouts layouts;
+};
+
+Picture &pictureAt(qreal scale)
 {
-    static std::unique_ptr<Canvas> canvases[std::size(Scales)];
+    static std::unique_ptr<Picture> pictures[std::size(Scales)];
     for (std::size_t i = 0; i < std::size(Scales); ++i)
         if (Scales[i] == scale) {
-            if (!canvases[i])
-                canvases[i] = std::make_unique<Canvas>(AreaWidth, AreaHeight, scale);
-            return *canvases[i];
+            if (!pictures[i])
+                pictures[i] = std::make_unique<Picture>(scale);
+            return *pictures[i];
         }
     std::abort();
 }
@@ -194,13 +205,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Case c = caseFrom(data, size);
-    Canvas &canvas = canvasAt(c.scale);
+    Picture &picture = pictureAt(c.scale);
+    Canvas &canvas = picture.canvas;
     const LOGFONTA font = rotatedFont(c.escapement);
     // As the window does: the box's text laid out as it changes (the last input's text first,
     // still in the making when this one replaces it), then what reaches from the pivot.
-    PrepareFrames(canvas, font, g_previousText);
-    PrepareFrames(canvas, font, c.text);
-    PrepareFrames(canvas, font, c.text, QPoint(c.x, c.y));
+    picture.layouts.prepare(canvas.inkKey(g_previousText, font));
+    picture.layouts.prepare(canvas.inkKey(c.text, font));
+    handInk(canvas, picture.layouts, c.x, c.y, c.text, font);
     g_previousText = c.text;
     canvas.selectFont(CreateFontIndirect(font));
     canvas.setBrushColor(Qt::white);

@@ -58,15 +58,48 @@ inline void movePointer(QWidget *widget, QPoint pos)
     QTest::mouseMove(window->windowHandle(), widget->mapTo(window, pos));
 }
 
-/* A shown, activated main window (so prepared as at start-up); null if it never activated.
-   Makes the font description anew if an earlier window's close released it. */
-inline std::unique_ptr<TMain> openMainWindow()
+/* A shown, activated main window (so prepared as at start-up), whose frames' texts `layOut`
+   lays out; null if it never activated. Makes the font description anew if an earlier
+   window's close released it. */
+inline std::unique_ptr<TMain> openMainWindow(TextLayouts::LayOut layOut = LayOutText)
 {
     if (!RotatedFont)
         RotatedFont = std::make_unique<LOGFONTA>();
-    auto window = std::make_unique<TMain>();
+    auto window = std::make_unique<TMain>(std::move(layOut));
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;
     return window;
+}
+
+// How long a frame may wait for its text's ink: longer than the costliest text the box holds
+// takes to lay out on a loaded machine.
+inline constexpr int FramePatienceMs = 120000;
+
+/* Destroys the window, then waits for a layout it left running: Qt's fonts, which go with the
+   application, must outlive it. */
+inline void closeMainWindow(std::unique_ptr<TMain> &window)
+{
+    window.reset();
+    QVERIFY(QTest::qWaitFor([] { return !TextLayouts::leftRunning(); }, FramePatienceMs));
+}
+
+/* Drives the run's ticks instead of waiting for the timer's, until the run is over or `most`
+   frames are shown, and returns the captions of the frames shown meanwhile, in order. A tick
+   whose ink is still being made shows its frame once the ink comes; the next tick is driven
+   after that frame. */
+inline QStringList driveFrames(TMain &window, int most = 100)
+{
+    QStringList captions;
+    const auto shown =
+        QObject::connect(&window, &TMain::framePainted, [&] { captions << window.windowTitle(); });
+    // The drawing area is disabled from the press that starts a run to its last frame.
+    while (!window.Image->isEnabled() && captions.size() < most) {
+        const qsizetype before = captions.size();
+        window.TimerTimer();
+        if (!QTest::qWaitFor([&] { return captions.size() > before; }, FramePatienceMs))
+            break;
+    }
+    QObject::disconnect(shown);
+    return captions;
 }

@@ -24,7 +24,7 @@ class TestAccessibility : public QObject {
 private slots:
     void initTestCase() { InstallAccessibleInterfaces(); }
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeMainWindow(m_window); }
 
     void shouldGiveEveryComponentARoleAndARussianName_data();
     void shouldGiveEveryComponentARoleAndARussianName();
@@ -97,9 +97,9 @@ void TestAccessibility::shouldNameTheWindowAfterItsCaption()
     m_window->Edit->setText(QStringLiteral("Привет"));
     QTest::mouseClick(m_window->Image, Qt::LeftButton, {}, QPoint(100, 50));
     QAccessibleInterface *form = accessible(m_window.get());
-    m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 1).size(), 1);
     QCOMPARE(form->text(QAccessible::Name), QStringLiteral("X: 100; Y: 50 | 360 градусов"));
-    m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 1).size(), 1);
     QCOMPARE(form->text(QAccessible::Name), QStringLiteral("X: 100; Y: 50 | 350 градусов"));
     // Nothing visible changes: the caption is the run's, and the widget keeps no extra name.
     QCOMPARE(m_window->windowTitle(), QStringLiteral("X: 100; Y: 50 | 350 градусов"));

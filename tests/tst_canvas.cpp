@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "FontMatch.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 
 #include <QFontInfo>
@@ -20,6 +21,8 @@ private slots:
     void shouldResolveLegacyFacesToMetricCompatibleFaces();
     void shouldReleaseThePreviousFontWhenSelecting();
     void shouldDrawTextOnTheBrushColour();
+    void shouldDrawTextOnlyFromTheInkKeptForIt_data();
+    void shouldDrawTextOnlyFromTheInkKeptForIt();
 };
 
 void TestCanvas::shouldFillAndOutlineUpToButNotIncludingTheFarCorner()
@@ -58,11 +61,10 @@ void TestCanvas::shouldIgnorePixelsOutsideThePicture()
     QFETCH(int, y);
     Canvas canvas(10, 10);
     const QImage before = canvas.image().copy();
-    int changes = 0;
-    canvas.setChangedHandler([&] { ++changes; });
+    QSignalSpy changes(&canvas, &Canvas::changed);
     canvas.setPixel(x, y, Qt::red);
     QCOMPARE(canvas.image(), before);
-    QCOMPARE(changes, 0);
+    QCOMPARE(changes.size(), 0);
 }
 
 void TestCanvas::shouldKeepLogicalSizeAndStayCrispAtHigherPixelRatio()
@@ -105,9 +107,8 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()
     QFETCH(QStringList, fontconfigAcceptable);
     QFETCH(QStringList, windowsAcceptable);
     QFETCH(bool, fixedPitch);
-    const QStringList acceptable = QGuiApplication::platformName() == u"windows"
-                                       ? windowsAcceptable
-                                       : fontconfigAcceptable;
+    const QStringList acceptable =
+        QGuiApplication::platformName() == u"windows" ? windowsAcceptable : fontconfigAcceptable;
     LOGFONTA record{};
     std::strncpy(record.lfFaceName, face.toLatin1().constData(), LF_FACESIZE - 1);
     record.lfWeight = 400;
@@ -146,7 +147,7 @@ void TestCanvas::shouldDrawTextOnTheBrushColour()
     std::strcpy(record.lfFaceName, "Courier New Cyr");
     canvas.selectFont(CreateFontIndirect(record));
     canvas.setBrushColor(Qt::yellow);
-    canvas.textOut(5, 5, QStringLiteral("H"));
+    textOutMade(canvas, 5, 5, QStringLiteral("H"));
     // The cell's top-left corner is at the reference point, in the brush colour.
     QCOMPARE(canvas.pixel(5, 5), QColor(Qt::yellow));
     QCOMPARE(canvas.pixel(4, 4), QColor(Qt::white));
@@ -155,6 +156,49 @@ void TestCanvas::shouldDrawTextOnTheBrushColour()
         for (int x = 5; x < 20; ++x)
             ink += qGray(canvas.image().pixel(x, y)) < 100;
     QVERIFY(ink > 10);
+}
+
+void TestCanvas::shouldDrawTextOnlyFromTheInkKeptForIt_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("height"); // of the font drawn with; the ink is made at height 0
+    QTest::addColumn<int>("escapement");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("its text, font and point") << QPoint(5, 5) << "H" << 0 << 0 << true;
+    QTest::newRow("turned: the angle is no part of the ink")
+        << QPoint(5, 5) << "H" << 0 << 900 << true;
+    QTest::newRow("another text") << QPoint(5, 5) << "I" << 0 << 0 << false;
+    QTest::newRow("another font") << QPoint(5, 5) << "H" << 30 << 0 << false;
+    QTest::newRow("another point, which reaches elsewhere")
+        << QPoint(50, 30) << "H" << 0 << 0 << false;
+}
+
+// The picture draws the ink it was handed and never makes any itself: without the text's ink
+// it draws nothing and changes nothing.
+void TestCanvas::shouldDrawTextOnlyFromTheInkKeptForIt()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, text);
+    QFETCH(int, height);
+    QFETCH(int, escapement);
+    QFETCH(bool, drawn);
+    Canvas canvas(60, 40);
+    LOGFONTA record{};
+    std::strcpy(record.lfFaceName, "Courier New Cyr");
+    {
+        TextLayouts layouts;
+        handInk(canvas, layouts, 5, 5, QStringLiteral("H"), record);
+    }
+    record.lfHeight = height;
+    record.lfEscapement = escapement;
+    canvas.selectFont(CreateFontIndirect(record));
+    QCOMPARE(canvas.hasInk(at.x(), at.y(), text, record), drawn);
+    const QImage before = canvas.image().copy();
+    QSignalSpy changes(&canvas, &Canvas::changed);
+    canvas.textOut(at.x(), at.y(), text);
+    QCOMPARE(canvas.image() != before, drawn);
+    QCOMPARE(changes.size(), drawn ? 1 : 0);
 }
 
 QTEST_MAIN(TestCanvas)

@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 
 #include <QtTest>
@@ -141,7 +142,7 @@ void TestFrame::shouldPutTheMarkerOverTheTextInsideThePicture()
     Canvas canvas(AreaWidth, AreaHeight);
     LOGFONTA record = completedRecord();
     // Full blocks, so the glyphs cover the pivot and the marker must be drawn over them.
-    PaintFrame(canvas, record, runAt(pivot.x(), pivot.y(), 0), QStringLiteral("██"));
+    paintFrame(canvas, record, runAt(pivot.x(), pivot.y(), 0), QStringLiteral("██"));
     int red = 0;
     for (int y = 0; y < AreaHeight; ++y)
         for (int x = 0; x < AreaWidth; ++x)
@@ -173,7 +174,7 @@ void TestFrame::shouldTurnTheTextCounterClockwiseAboutThePivot()
     Canvas canvas(AreaWidth, AreaHeight);
     LOGFONTA record = completedRecord();
     const QPoint pivot(344, 200);
-    PaintFrame(canvas, record, runAt(pivot.x(), pivot.y(), escapement), Sample);
+    paintFrame(canvas, record, runAt(pivot.x(), pivot.y(), escapement), Sample);
     const std::vector<QPoint> points = ink(canvas);
     QVERIFY(points.size() > 50);
     const QPointF c = centroid(points) - pivot;
@@ -189,7 +190,7 @@ void TestFrame::shouldDrawTheSameShapeAtEveryAngleOfARun()
     const QPoint pivot(344, 200);
     LOGFONTA record = completedRecord();
     Canvas canvas(AreaWidth, AreaHeight);
-    PaintFrame(canvas, record, runAt(pivot.x(), pivot.y(), 0), Sample);
+    paintFrame(canvas, record, runAt(pivot.x(), pivot.y(), 0), Sample);
     std::vector<QPointF> upright;
     for (const QPoint &p : ink(canvas))
         upright.emplace_back(p);
@@ -198,7 +199,7 @@ void TestFrame::shouldDrawTheSameShapeAtEveryAngleOfARun()
     TRotationRun run;
     run.StartRun(pivot.x(), pivot.y(), true);
     for (;;) {
-        PaintFrame(canvas, record, run, Sample);
+        paintFrame(canvas, record, run, Sample);
         // Turn the frame's ink back about the pivot by its own angle (screen y points down).
         const double a = run.Escapement / 10.0 * M_PI / 180.0;
         std::vector<QPointF> back;
@@ -230,7 +231,7 @@ void TestFrame::shouldWriteTheEscapementIntoTheRecordAndKeepOneFontAlive()
     for (int frame = 0; frame < 1000; ++frame) {
         if (frame % 37 == 0)
             run.StartRun(10 + frame % 600, 20 + frame % 300, frame % 2 == 0);
-        PaintFrame(canvas, record, run, Sample);
+        paintFrame(canvas, record, run, Sample);
         QCOMPARE(record.lfEscapement, run.Escapement);
         QCOMPARE(canvas.selectedFont()->escapement(), run.Escapement);
         QCOMPARE(FontObject::alive(), before + 1);
@@ -246,7 +247,7 @@ void TestFrame::shouldCutTextOffAtTheEdge()
     Canvas canvas(AreaWidth, AreaHeight);
     LOGFONTA record = completedRecord();
     const int x = AreaWidth - 20;
-    PaintFrame(canvas, record, runAt(x, 100, 0), Sample);
+    paintFrame(canvas, record, runAt(x, 100, 0), Sample);
     QCOMPARE(canvas.image().size(), QSize(AreaWidth, AreaHeight));
     int inkAtEdge = 0;
     for (int y = 100; y < 100 + 20; ++y)
@@ -262,7 +263,7 @@ void TestFrame::shouldDrawOnlyBackgroundAndMarkerForEmptyText()
 {
     Canvas canvas(AreaWidth, AreaHeight);
     LOGFONTA record = completedRecord();
-    PaintFrame(canvas, record, runAt(50, 60, 900), QString());
+    paintFrame(canvas, record, runAt(50, 60, 900), QString());
     Canvas expected(AreaWidth, AreaHeight);
     ClearImage(expected);
     for (const QPoint p : {QPoint(50, 60), QPoint(51, 60), QPoint(50, 61), QPoint(51, 61)})
@@ -291,9 +292,9 @@ void TestFrame::shouldDrawALongTextAsItsVisiblePart()
     const QString visible = longest.left(120);
     LOGFONTA record = completedRecord();
     Canvas whole(AreaWidth, AreaHeight);
-    PaintFrame(whole, record, runAt(pivot.x(), pivot.y(), escapement), longest);
+    paintFrame(whole, record, runAt(pivot.x(), pivot.y(), escapement), longest);
     Canvas part(AreaWidth, AreaHeight);
-    PaintFrame(part, record, runAt(pivot.x(), pivot.y(), escapement), visible);
+    paintFrame(part, record, runAt(pivot.x(), pivot.y(), escapement), visible);
     // Edges of the (far longer) background cell may round one step differently.
     int differing = 0;
     for (int y = 0; y < AreaHeight; ++y)
@@ -320,7 +321,7 @@ void TestFrame::shouldDrawTextAfterALineSeparatorOnTheSameLine()
     LOGFONTA record = completedRecord();
     const auto inkBox = [&](const QString &drawn) {
         Canvas canvas(AreaWidth, AreaHeight);
-        PaintFrame(canvas, record, runAt(100, 100, 0), drawn);
+        paintFrame(canvas, record, runAt(100, 100, 0), drawn);
         QRect box;
         for (const QPoint &p : ink(canvas))
             box |= QRect(p, QSize(1, 1));

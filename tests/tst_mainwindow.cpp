@@ -73,7 +73,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeMainWindow(m_window); }
 
     void shouldLayOutEveryComponentAsDesigned_data();
     void shouldLayOutEveryComponentAsDesigned();
@@ -187,7 +187,8 @@ void TestMainWindow::shouldStackAndTabInDesignOrder()
     QStringList topLevel;
     for (QObject *child : m_window->children())
         topLevel << child->objectName();
-    QCOMPARE(topLevel, (QStringList{"Image", "Panel", "Panel1", "Timer"}));
+    // The text layouts' worker is no component: it stacks nothing.
+    QCOMPARE(topLevel, (QStringList{"Layouts", "Image", "Panel", "Panel1", "Timer"}));
 
     m_window->Edit->setFocus();
     QCOMPARE(QApplication::focusWidget(), m_window->Edit);

@@ -1,12 +1,15 @@
 #include "Canvas.h"
 #include "Contrast.h"
 #include "Frame.h"
+#include "FrameInks.h"
+#include "LayoutGate.h"
 #include "LongTexts.h"
 #include "TextEntry.h"
 #include "Unit1.h"
 #include "Widgets.h"
 #include "WindowTesting.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -32,7 +35,7 @@ class TestRunControl : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeMainWindow(m_window); }
 
     void shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick_data();
     void shouldStartARunWithAnyButtonAndDrawNothingUntilTheFirstTick();
@@ -53,6 +56,9 @@ private slots:
     void shouldColourTheLinkNavyAtRestAndRedUnderThePointer();
     void shouldKeepTheLinkReadableWhenTheDesktopTurnsDark();
     void shouldShowTheAboutTextInAnInformationBox();
+    void shouldDoNothingWithWhatComesAfterTheClose_data();
+    void shouldDoNothingWithWhatComesAfterTheClose();
+    void shouldShowALateFrameWhenItsInkComesAndTickOnFromThere();
 
 private:
     void press(Qt::MouseButton button = Qt::LeftButton, QPoint at = {100, 50},
@@ -71,15 +77,12 @@ private:
         return !m_window->Edit->isEnabled() && !m_window->RB1->isEnabled() &&
                !m_window->RB2->isEnabled() && !m_window->Image->isEnabled();
     }
-    // The ticks are driven by the test; the timer only has to be on while they come.
-    QStringList tickUntilIdle()
+    // A window in place of init()'s whose layouts wait at `gate`.
+    bool openGatedWindow(const LayoutGate &gate)
     {
-        QStringList captions;
-        while (m_window->Timer->isActive() && captions.size() < 100) {
-            m_window->TimerTimer();
-            captions << m_window->windowTitle();
-        }
-        return captions;
+        closeMainWindow(m_window);
+        m_window = openMainWindow(gate.layOut());
+        return m_window != nullptr;
     }
 
     std::unique_ptr<TMain> m_window;
@@ -147,14 +150,14 @@ void TestRunControl::shouldShowThirtySevenCaptionsThenUnlockTheControls()
         expected << QStringLiteral("X: 7; Y: 300 | %1 градусов").arg(degrees);
     }
     QImage lastFrame;
-    QStringList captions;
-    while (m_window->Timer->isActive() && captions.size() < 100) {
-        QVERIFY(controlsDisabled());
-        m_window->TimerTimer();
-        captions << m_window->windowTitle();
+    QList<bool> lockedAtFrames;
+    connect(m_window.get(), &TMain::framePainted, this, [&] {
         lastFrame = picture(*m_window);
-    }
-    QCOMPARE(captions, expected);
+        lockedAtFrames << controlsDisabled();
+    });
+    QCOMPARE(driveFrames(*m_window), expected);
+    // Locked through the run; the last frame unlocks them.
+    QCOMPARE(lockedAtFrames, QList<bool>(36, true) << false);
     QVERIFY(controlsEnabled());
     QCOMPARE(m_window->Edit->text(), QStringLiteral("Привет"));
     QCOMPARE(RotationRun.SweptDegrees, 360);
@@ -239,13 +242,13 @@ void TestRunControl::shouldDrawTheTrimmedTextAndShowItInTheBox()
     m_window->Edit->setText(QStringLiteral("  hello  "));
     press(Qt::LeftButton, {200, 100});
     QCOMPARE(m_window->Edit->text(), QStringLiteral("hello"));
-    m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 1).size(), 1);
 
     Canvas expected(688, 407);
     LOGFONTA font = *RotatedFont;
     TRotationRun run;
     run.StartRun(200, 100, false);
-    PaintFrame(expected, font, run, QStringLiteral("hello"));
+    paintFrame(expected, font, run, QStringLiteral("hello"));
     QCOMPARE(picture(*m_window), expected.image());
 }
 
@@ -253,7 +256,7 @@ void TestRunControl::shouldNotLetTheDirectionChangeDuringARun()
 {
     m_window->Edit->setText(QStringLiteral("abc"));
     press();
-    m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 1).size(), 1);
     QTest::mouseClick(m_window->RB2, Qt::LeftButton);
     QTest::keyClick(m_window->RB1, Qt::Key_Right);
     QVERIFY(m_window->RB1->isChecked());
@@ -262,7 +265,7 @@ void TestRunControl::shouldNotLetTheDirectionChangeDuringARun()
     press(Qt::LeftButton, {10, 10});
     QCOMPARE(m_window->Edit->text(), QStringLiteral("abc"));
     QCOMPARE(RotationRun.PivotX, 100);
-    const QStringList captions = tickUntilIdle();
+    const QStringList captions = driveFrames(*m_window);
     QCOMPARE(captions.size(), 36);
     QCOMPARE(captions.last(), QStringLiteral("X: 100; Y: 50 | 0 градусов"));
 }
@@ -271,20 +274,19 @@ void TestRunControl::shouldDrawWhatTheBoxHoldsAtEachTick()
 {
     m_window->Edit->setText(QStringLiteral("hello"));
     press(Qt::LeftButton, {300, 200});
-    for (int i = 0; i < 10; ++i)
-        m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 10).size(), 10);
     // An activation during a run puts the prompt into the disabled box; frames then draw it.
     m_window->FormActivate();
     QCOMPARE(m_window->Edit->text(), Prompt);
     QVERIFY(!m_window->Edit->isEnabled());
     const TRotationRun state = RotationRun;
-    m_window->TimerTimer();
+    QCOMPARE(driveFrames(*m_window, 1).size(), 1);
 
     Canvas expected(688, 407);
     LOGFONTA font = *RotatedFont;
-    PaintFrame(expected, font, state, Prompt);
+    paintFrame(expected, font, state, Prompt);
     QCOMPARE(picture(*m_window), expected.image());
-    QCOMPARE(tickUntilIdle().size(), 37 - 11);
+    QCOMPARE(driveFrames(*m_window).size(), 37 - 11);
     QVERIFY(controlsEnabled());
 }
 
@@ -470,6 +472,96 @@ void TestRunControl::shouldShowTheAboutTextInAnInformationBox()
     QVERIFY(!box.text().endsWith(QLatin1Char('\n')));
     // The box is no activation of the form.
     QCOMPARE(m_window->Edit->text(), Prompt);
+}
+
+void TestRunControl::shouldDoNothingWithWhatComesAfterTheClose_data()
+{
+    // What the event queue can still hold behind a close: a lost window closes again.
+    QTest::addColumn<QString>("after");
+    for (const char *after : {"press", "refused press", "tick", "tick of a run", "ink made since",
+                              "activation", "About click", "close"})
+        QTest::newRow(after) << after;
+}
+
+void TestRunControl::shouldDoNothingWithWhatComesAfterTheClose()
+{
+    QFETCH(QString, after);
+    LayoutGate gate;
+    QVERIFY(openGatedWindow(gate));
+    auto *layouts = m_window->findChild<TextLayouts *>();
+    QVERIFY(layouts);
+    m_window->Edit->setText(after == u"refused press" ? QString() : QStringLiteral("Привет"));
+    if (after == u"tick of a run" || after == u"ink made since")
+        press(); // its ink waits at the gate
+    // Connected after the window, so called after it.
+    int inks = 0;
+    connect(layouts, &TextLayouts::inkReady, this, [&] { ++inks; });
+    const QImage picture = ::picture(*m_window);
+    const QString caption = m_window->windowTitle();
+    const QString text = m_window->Edit->text();
+    const std::u16string run = RotationRun.RunCaption();
+    BoxAnswerer box;
+    m_window->close();
+    QVERIFY(!RotatedFont);
+
+    if (after.endsWith(u"press"))
+        m_window->ImageMouseDown(Qt::LeftButton, {}, 10, 10);
+    else if (after.startsWith(u"tick"))
+        m_window->TimerTimer();
+    else if (after == u"activation")
+        m_window->FormActivate();
+    else if (after == u"About click")
+        m_window->LabelClick();
+    else if (after == u"close")
+        m_window->close();
+    gate.open();
+    if (after == u"ink made since")
+        QTRY_COMPARE_WITH_TIMEOUT(inks, 1, FramePatienceMs);
+
+    QCOMPARE(box.count(), 0);
+    QVERIFY(!m_window->Timer->isActive());
+    QCOMPARE(::picture(*m_window), picture);
+    QCOMPARE(m_window->windowTitle(), caption);
+    QCOMPARE(m_window->Edit->text(), text);
+    QVERIFY(RotationRun.RunCaption() == run);
+    QVERIFY(!RotatedFont);
+}
+
+// A frame whose ink comes late is shown the moment it comes, and the ticks go on from there:
+// the run shows its 37 frames in order, none of them before its tick.
+void TestRunControl::shouldShowALateFrameWhenItsInkComesAndTickOnFromThere()
+{
+    LayoutGate gate;
+    QVERIFY(openGatedWindow(gate));
+    m_window->Edit->setText(QStringLiteral("Привет"));
+    QElapsedTimer clock;
+    QList<qint64> shownMs;
+    QStringList captions;
+    connect(m_window.get(), &TMain::framePainted, this, [&] {
+        shownMs << clock.elapsed();
+        captions << m_window->windowTitle();
+    });
+    press(Qt::LeftButton, {7, 300});
+    // The first tick finds no ink: the ticks stop, and the run keeps the controls locked.
+    QTRY_VERIFY(!m_window->Timer->isActive());
+    QVERIFY(captions.isEmpty() && controlsDisabled());
+    clock.start();
+    gate.open();
+    QTRY_VERIFY_WITH_TIMEOUT(controlsEnabled(), FramePatienceMs);
+
+    QStringList expected;
+    for (int degrees = 360; degrees >= 0; degrees -= 10)
+        expected << QStringLiteral("X: 7; Y: 300 | %1 градусов").arg(degrees);
+    QCOMPARE(captions, expected);
+    // Frame k after the late one comes on the k-th tick from it: a tick can come late, never
+    // early, so none of them lies less than half an interval before its slot.
+    const qint64 interval = m_window->Timer->interval();
+    for (qsizetype k = 1; k < shownMs.size(); ++k)
+        QVERIFY2(shownMs[k] - shownMs[0] >= k * interval - interval / 2,
+                 qPrintable(QStringLiteral("frame %1 at %2 ms, the late one at %3 ms")
+                                .arg(k)
+                                .arg(shownMs[k])
+                                .arg(shownMs[0])));
 }
 
 QTEST_MAIN(TestRunControl)

@@ -1,6 +1,7 @@
 #include "Canvas.h"
 #include "FontMatch.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 #include "ScriptCoverage.h"
 
@@ -160,7 +161,7 @@ void TestScripts::shouldDrawEveryScriptFromAFontThatHasIt()
     for (int tick = 0; tick < 4; ++tick)
         run.AdvanceRun(false); // 320 degrees: turned, not level
     Canvas canvas(AreaWidth, AreaHeight);
-    PaintFrame(canvas, record, run, text);
+    paintFrame(canvas, record, run, text);
 
     const Glyphs glyphs = layOut(text, canvas.selectedFont()->font());
     const QString runs = glyphs.families.join(QStringLiteral(", "));

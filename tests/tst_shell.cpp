@@ -39,6 +39,7 @@ private slots:
     void shouldEndAtOnceWhenClosedDuringARun();
     void shouldShowAnEscapingExceptionAndExitWithOne_data();
     void shouldShowAnEscapingExceptionAndExitWithOne();
+    void shouldShowWhatALayoutThreadThrewAndExitWithOne();
 
 private:
     TApplication &m_application;
@@ -177,6 +178,25 @@ void TestShell::shouldShowAnEscapingExceptionAndExitWithOne()
     QCOMPARE(RunProgram(m_application), 1);
     QCOMPARE(box.count(), 1);
     QCOMPARE(box.text(), shown);
+    QCOMPARE(box.icon(), QMessageBox::Critical);
+    QVERIFY(!Main);
+}
+
+// Thrown on a layout thread, handed to the window with the ink it was to make and rethrown
+// there: the same box, the same exit code.
+void TestShell::shouldShowWhatALayoutThreadThrewAndExitWithOne()
+{
+    BoxAnswerer box;
+    QTimer::singleShot(100, [] {
+        Main->Edit->setText(QStringLiteral("Привет"));
+        Main->ImageMouseDown(Qt::LeftButton, {}, 100, 50);
+    });
+    const auto failing = [](const InkKey &) -> std::unique_ptr<const LaidOutText> {
+        throw std::runtime_error("раскладка не удалась");
+    };
+    QCOMPARE(RunProgram(m_application, failing), 1);
+    QCOMPARE(box.count(), 1);
+    QCOMPARE(box.text(), QStringLiteral("раскладка не удалась"));
     QCOMPARE(box.icon(), QMessageBox::Critical);
     QVERIFY(!Main);
 }

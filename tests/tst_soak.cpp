@@ -41,7 +41,7 @@ class TestSoak : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeMainWindow(m_window); }
     void shouldStayFlatOverAThousandRuns();
     void shouldAcceptOrRefusePastedTextAsTheRulesSay_data();
     void shouldAcceptOrRefusePastedTextAsTheRulesSay();
@@ -50,16 +50,12 @@ private slots:
 
 private:
     // A press through the widget, then the run's ticks, driven here instead of waited for.
-    int run(QPoint at)
+    // Returns how many frames the run showed.
+    qsizetype run(QPoint at)
     {
         QTest::mousePress(m_window->Image, Qt::LeftButton, {}, at);
         QTest::mouseRelease(m_window->Image, Qt::LeftButton, {}, at);
-        int ticks = 0;
-        while (m_window->Timer->isActive() && ticks < 100) {
-            m_window->TimerTimer();
-            ++ticks;
-        }
-        return ticks;
+        return driveFrames(*m_window).size();
     }
 
     std::unique_ptr<TMain> m_window;
@@ -123,12 +119,12 @@ void TestSoak::shouldAcceptOrRefusePastedTextAsTheRulesSay()
     const TEntryCheck check = CheckEntry(inBox.toStdU16String());
 
     BoxAnswerer box;
-    const int ticks = run(QPoint(300, 200));
+    const qsizetype frames = run(QPoint(300, 200));
     const bool refused = box.count() > 0;
 
     QCOMPARE(m_window->Edit->text(), QString::fromStdU16String(check.boxText));
     QCOMPARE(refused, !check.accepted);
-    QCOMPARE(ticks, check.accepted ? 37 : 0);
+    QCOMPARE(frames, check.accepted ? 37 : 0);
     if (check.accepted)
         QCOMPARE(redPixels(m_window->Image->canvas()), 4);
 }
@@ -157,18 +153,19 @@ void TestSoak::shouldIgnorePressesDuringARun()
 {
     QTest::mousePress(m_window->Image, Qt::LeftButton, {}, QPoint(200, 100));
     QTest::mouseRelease(m_window->Image, Qt::LeftButton, {}, QPoint(200, 100));
-    int ticks = 0;
-    while (m_window->Timer->isActive() && ticks < 100) {
+    qsizetype frames = 0;
+    while (!m_window->Image->isEnabled() && frames < 100) {
         for (int i = 0; i < 20; ++i) {
             const QPoint p(10 + 31 * i, 10 + 17 * i);
             QTest::mouseClick(m_window->Image, Qt::MouseButton(Qt::LeftButton << (i % 3)), {}, p);
             QTest::mouseDClick(m_window->Image, Qt::LeftButton, {}, p);
         }
-        m_window->TimerTimer();
-        ++ticks;
+        const qsizetype shown = driveFrames(*m_window, 1).size();
+        QVERIFY(shown > 0);
+        frames += shown;
         QCOMPARE(RotationRun.PivotX, 200);
     }
-    QCOMPARE(ticks, 37);
+    QCOMPARE(frames, 37);
     QCOMPARE(RotationRun.SweptDegrees, 360);
 }
 

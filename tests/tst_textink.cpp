@@ -1,6 +1,7 @@
 #include "Canvas.h"
 #include "FontMatch.h"
 #include "Frame.h"
+#include "FrameInks.h"
 #include "LogFont.h"
 #include "LongTexts.h"
 #include "ReferenceLayout.h"
@@ -100,14 +101,14 @@ LOGFONTA recordAt(int pixelSize, int escapement = 0)
 }
 
 // What the program draws: `text` on the wiped canvas from `pivot` at `degrees`, on a yellow
-// cell.
-QImage drawn(Canvas &canvas, const QString &text, QPoint pivot, qreal degrees)
+// cell, its ink made by `layouts` unless the canvas keeps it.
+QImage drawn(Canvas &canvas, TextLayouts &layouts, const QString &text, QPoint pivot, qreal degrees)
 {
     canvas.selectFont(CreateFontIndirect(recordAt(0, int(std::lround(degrees * 10)))));
     canvas.setBrushColor(Qt::white);
     canvas.rectangle(0, 0, AreaWidth, AreaHeight);
     canvas.setBrushColor(Qt::yellow);
-    canvas.textOut(pivot.x(), pivot.y(), text);
+    textOutMade(canvas, layouts, pivot.x(), pivot.y(), text);
     return canvas.image();
 }
 
@@ -125,7 +126,6 @@ private slots:
     void shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data();
     void shouldDrawEveryTextAsTheWholeTextLaidOutDraws();
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
-    void shouldTellWhenATextStillBeingLaidOutIsReady();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks();
@@ -134,6 +134,7 @@ private slots:
 private:
     // One picture for all rows, as the program has: its layouts and fonts stay warm.
     Canvas m_canvas{AreaWidth, AreaHeight};
+    TextLayouts m_layouts;
 };
 
 void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
@@ -206,13 +207,14 @@ void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws()
 {
     QFETCH(QString, text);
     const int dotsPerMeter = m_canvas.image().dotsPerMeterY();
-    PrepareFrames(m_canvas, recordAt(0), text);
+    m_layouts.prepare(m_canvas.inkKey(text, recordAt(0)));
     for (const QPoint pivot : {QPoint(344, 203), QPoint(687, 406), QPoint(-40, 100)}) {
         const TextInk whole = LayOutTextInk(text, recordAt(0), dotsPerMeter, reachFrom(pivot));
-        PrepareFrames(m_canvas, recordAt(0), text, pivot);
+        handInk(m_canvas, m_layouts, pivot.x(), pivot.y(), text, recordAt(0));
         for (const qreal degrees : {0.0, 90.0, 145.0, 180.0, 329.0}) {
             const QImage expected = picture(whole, pivot, degrees);
-            QCOMPARE(differingPixels(drawn(m_canvas, text, pivot, degrees), expected), 0);
+            QCOMPARE(differingPixels(drawn(m_canvas, m_layouts, text, pivot, degrees), expected),
+                     0);
         }
     }
 }
@@ -226,13 +228,13 @@ void TestTextInk::shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut()
     for (const QString &next : {slow, QStringLiteral("abc"), slow + QStringLiteral("x"),
                                 QStringLiteral("нет"), QStringLiteral("נקודה 12")}) {
         text = next;
-        PrepareFrames(m_canvas, recordAt(0), text);
+        m_layouts.prepare(m_canvas.inkKey(text, recordAt(0)));
     }
-    PrepareFrames(m_canvas, recordAt(0), text, pivot);
+    handInk(m_canvas, m_layouts, pivot.x(), pivot.y(), text, recordAt(0));
     const QImage expected = picture(
         LayOutTextInk(text, recordAt(0), m_canvas.image().dotsPerMeterY(), reachFrom(pivot)), pivot,
         0);
-    QCOMPARE(differingPixels(drawn(m_canvas, text, pivot, 0), expected), 0);
+    QCOMPARE(differingPixels(drawn(m_canvas, m_layouts, text, pivot, 0), expected), 0);
 }
 
 void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
@@ -243,42 +245,14 @@ void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
     const QString text = QStringLiteral("a\u0001b\u0001c");
     const QPoint pivot(100, 200);
     Canvas fresh(AreaWidth, AreaHeight);
-    const QImage first = drawn(fresh, text, pivot, 0);
-    drawn(fresh, QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈"), pivot, 0);
-    QCOMPARE(differingPixels(drawn(fresh, text, pivot, 0), first), 0);
+    TextLayouts layouts;
+    const QImage first = drawn(fresh, layouts, text, pivot, 0);
+    drawn(fresh, layouts, QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈"), pivot, 0);
+    QCOMPARE(differingPixels(drawn(fresh, layouts, text, pivot, 0), first), 0);
     const QImage expected =
         picture(LayOutTextInk(text, recordAt(0), fresh.image().dotsPerMeterY(), reachFrom(pivot)),
                 pivot, 0);
     QCOMPARE(differingPixels(first, expected), 0);
-}
-
-void TestTextInk::shouldTellWhenATextStillBeingLaidOutIsReady()
-{
-    Canvas canvas(AreaWidth, AreaHeight);
-    const LOGFONTA record = recordAt(0, 100);
-    const QString text = QStringLiteral("a") + shuffledMarks(LongestText - 1, 7);
-    const QPoint pivot(300, 100);
-    QObject context;
-    int calls = 0;
-    const bool ready =
-        canvas.whenTextReady(pivot.x(), pivot.y(), text, record, std::chrono::milliseconds(0),
-                             &context, [&] { ++calls; });
-    QVERIFY2(!ready, "a text no thread has laid out yet was ready");
-    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
-    QVERIFY(canvas.whenTextReady(pivot.x(), pivot.y(), text, record, std::chrono::milliseconds(0),
-                                 &context, [&] { ++calls; }));
-
-    // From another pivot the layout is kept; a context that is gone is not called.
-    int goneCalls = 0;
-    {
-        QObject gone;
-        canvas.whenTextReady(10, 10, text, record, std::chrono::milliseconds(0), &gone,
-                             [&] { ++goneCalls; });
-    }
-    QVERIFY(canvas.whenTextReady(10, 10, text, record, std::chrono::hours(1), &context, [] {}));
-    QCoreApplication::processEvents();
-    QCOMPARE(goneCalls, 0);
-    QCOMPARE(calls, 1);
 }
 
 void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data()
@@ -345,7 +319,7 @@ void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks()
     record.lfEscapement = int(degrees * 10);
     std::strcpy(record.lfFaceName, "Courier New Cyr");
     canvas.selectFont(CreateFontIndirect(record));
-    canvas.textOut(pivot.x(), pivot.y(), text);
+    textOutMade(canvas, pivot.x(), pivot.y(), text);
     const QImage &drawn = canvas.image();
 
     // Every pixel of any glyph's ink is ink; the union adds at most edge pixels next to them,
@@ -370,7 +344,8 @@ void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks()
 
 void TestTextInk::shouldDrawANewTextOrFontAfterAnotherAsOnAFreshPicture()
 {
-    const auto draw = [](Canvas &canvas, const QString &text, int height, int escapement) {
+    const auto draw = [](Canvas &canvas, TextLayouts &layouts, const QString &text, int height,
+                         int escapement) {
         LOGFONTA record{};
         record.lfWeight = 400;
         record.lfHeight = height;
@@ -379,18 +354,21 @@ void TestTextInk::shouldDrawANewTextOrFontAfterAnotherAsOnAFreshPicture()
         canvas.selectFont(CreateFontIndirect(record));
         canvas.setBrushColor(Qt::white);
         canvas.rectangle(0, 0, canvas.width(), canvas.height());
-        canvas.textOut(300, 200, text);
+        textOutMade(canvas, layouts, 300, 200, text);
     };
     Canvas reused(AreaWidth, AreaHeight);
-    draw(reused, QStringLiteral("Привет"), 0, 450);
-    draw(reused, QStringLiteral("Пока"), 0, 900);
+    TextLayouts reusedLayouts;
+    draw(reused, reusedLayouts, QStringLiteral("Привет"), 0, 450);
+    draw(reused, reusedLayouts, QStringLiteral("Пока"), 0, 900);
     Canvas fresh(AreaWidth, AreaHeight);
-    draw(fresh, QStringLiteral("Пока"), 0, 900);
+    TextLayouts freshLayouts;
+    draw(fresh, freshLayouts, QStringLiteral("Пока"), 0, 900);
     QCOMPARE(reused.image(), fresh.image());
 
-    draw(reused, QStringLiteral("Пока"), 30, 900);
+    draw(reused, reusedLayouts, QStringLiteral("Пока"), 30, 900);
     Canvas freshLarger(AreaWidth, AreaHeight);
-    draw(freshLarger, QStringLiteral("Пока"), 30, 900);
+    TextLayouts freshLargerLayouts;
+    draw(freshLarger, freshLargerLayouts, QStringLiteral("Пока"), 30, 900);
     QCOMPARE(reused.image(), freshLarger.image());
     QVERIFY(reused.image() != fresh.image());
 }

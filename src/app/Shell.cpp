@@ -82,14 +82,14 @@ void ShowException(const QString &message)
     QMessageBox::critical(nullptr, QString(), message, QMessageBox::Ok);
 }
 
-int RunProgram(TApplication &application)
+int RunProgram(TApplication &application, TextLayouts::LayOut layOut)
 {
     try {
         // No display name: Qt would append it to every window title.
         TApplication::setApplicationName(QLatin1String(ProgramName));
         TApplication::setDesktopFileName(QLatin1String(ProgramName));
         TApplication::setWindowIcon(ReadPngIcon(QStringLiteral(":/text-rotation.png")));
-        TMain form;
+        TMain form(std::move(layOut));
         NameComponents(form);
         const auto watch = WatchMainWindow(form);
         Main = &form;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgramName.h"
+#include "TextLayouts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -56,6 +57,7 @@ QIcon ReadPngIcon(const QString &fileName);
 /* Shows `message` in the standard error box. */
 void ShowException(const QString &message);
 
-/* Titles the program, creates and shows the main window and runs the loop. Returns the exit
-   code: 0 after a normal close, 1 after an exception was shown. */
-int RunProgram(TApplication &application);
+/* Titles the program, creates and shows the main window, whose frames' texts `layOut` lays
+   out, and runs the loop. Returns the exit code: 0 after a normal close, 1 after an exception
+   was shown. */
+int RunProgram(TApplication &application, TextLayouts::LayOut layOut = LayOutText);

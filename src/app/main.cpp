@@ -2,7 +2,10 @@
 #include "QtMessages.h"
 #include "Shell.h"
 #include "StartFailure.h"
+#include "TextLayouts.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 int main(int argc, char **argv)
@@ -16,5 +19,12 @@ int main(int argc, char **argv)
     std::optional<TWindowSystemStart> start(std::in_place);
     TApplication application(commandLine.argc(), commandLine.argv());
     start.reset();
-    return FinishProgram(RunProgram(application));
+    const int status = RunProgram(application);
+    // A text layout cannot be interrupted, and the teardown of Qt's fonts would pull them from
+    // under one still running. The windows are gone by now, so the process ends here.
+    if (TextLayouts::leftRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return FinishProgram(status);
 }

@@ -1,8 +1,6 @@
 #include "Canvas.h"
 
-#include "FontMatch.h"
-#include "InkAhead.h"
-#include "LogFont.h"
+#include "RotationRun.h"
 
 #include <QPainter>
 
@@ -11,32 +9,10 @@
 
 namespace {
 
-int g_aliveFonts = 0;
+// How far outside the picture a glyph's antialiased edge can still touch it, in pixels.
+constexpr qreal AntialiasedEdge = 1;
 
 } // namespace
-
-FontObject::FontObject(const LOGFONTA &record)
-    : m_record(record)
-    , m_font(FontFromRecord(record))
-    , m_escapement(record.lfEscapement)
-{
-    ++g_aliveFonts;
-}
-
-FontObject::~FontObject()
-{
-    --g_aliveFonts;
-}
-
-int FontObject::alive()
-{
-    return g_aliveFonts;
-}
-
-std::unique_ptr<FontObject> CreateFontIndirect(const LOGFONTA &record)
-{
-    return std::make_unique<FontObject>(record);
-}
 
 Canvas::Canvas(int width, int height, qreal devicePixelRatio)
     : m_width(width)
@@ -50,52 +26,27 @@ Canvas::Canvas(int width, int height, qreal devicePixelRatio)
 
 Canvas::~Canvas() = default;
 
-qreal Canvas::reachFrom(int x, int y) const
-{
-    // Only glyphs that can reach the picture, turned any way about (x, y), are outlined: those
-    // within the distance of its farthest corner.
-    const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(m_width) - x));
-    const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(m_height) - y));
-    return std::hypot(dx, dy);
-}
-
-InkAhead &Canvas::ahead()
-{
-    // Made the first time text is prepared or drawn.
-    if (!m_ahead)
-        m_ahead = std::make_unique<InkAhead>();
-    return *m_ahead;
-}
-
 InkKey Canvas::inkKey(const QString &text, const LOGFONTA &font) const
 {
     return MakeInkKey(text, font, m_image.dotsPerMeterY());
 }
 
-void Canvas::prepareText(const LOGFONTA &font, const QString &text, std::optional<QPoint> at)
+qreal Canvas::reachFrom(int x, int y) const
 {
-    std::optional<qreal> reach;
-    if (at)
-        reach = reachFrom(at->x(), at->y());
-    ahead().prepare(inkKey(text, font), reach);
+    const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(m_width) - x));
+    const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(m_height) - y));
+    return std::hypot(dx, dy);
 }
 
-bool Canvas::whenTextReady(int x, int y, const QString &text, const LOGFONTA &font,
-                           std::chrono::milliseconds patience, QObject *context,
-                           std::function<void()> ready)
+void Canvas::keepInk(const InkKey &key, qreal reach, std::shared_ptr<const TextInk> ink)
 {
-    const InkKey key = inkKey(text, font);
-    const qreal reach = reachFrom(x, y);
-    // Only the first ask waits: later ones, while the layout goes on, return at once.
-    if (ahead().waiting(context))
-        patience = std::chrono::milliseconds(0);
-    if ((m_ink && m_ink->reach == reach && m_ink->key == key) ||
-        ahead().waitFor(key, reach, patience)) {
-        ahead().forget(context);
-        return true;
-    }
-    ahead().whenReady(key, reach, context, std::move(ready));
-    return false;
+    m_ink = KeptInk{key, reach, std::move(ink)};
+}
+
+bool Canvas::hasInk(int x, int y, const QString &text, const LOGFONTA &font) const
+{
+    return m_ink && m_ink->ink && m_ink->reach == reachFrom(x, y) &&
+           m_ink->key == inkKey(text, font);
 }
 
 QColor Canvas::pixel(int x, int y) const
@@ -119,7 +70,7 @@ void Canvas::rectangle(int x1, int y1, int x2, int y2)
         painter.fillRect(x1, y1, 1, h, DefaultPenColor);
         painter.fillRect(x2 - 1, y1, 1, h, DefaultPenColor);
     }
-    changed();
+    emit changed();
 }
 
 void Canvas::selectFont(std::unique_ptr<FontObject> font)
@@ -130,30 +81,27 @@ void Canvas::selectFont(std::unique_ptr<FontObject> font)
 
 void Canvas::textOut(int x, int y, const QString &text)
 {
-    if (!m_font)
+    if (!m_font || !hasInk(x, y, text, m_font->record()))
         return;
     // Glyph outlines keep their shape at every angle, where hinted bitmaps would change weight
-    // between frames. Frames of a run differ only by the angle, so the ink of their text is
-    // made once, ahead of time if it was prepared.
-    const qreal reach = reachFrom(x, y);
-    const InkKey key = inkKey(text, m_font->record());
-    if (!m_ink || m_ink->reach != reach || !(m_ink->key == key))
-        m_ink = CachedInk{key, reach, ahead().wait(key, reach)};
+    // between frames.
     const TextInk &ink = *m_ink->ink;
     {
         QPainter painter(&m_image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(x, y);
         // Escapement turns counter-clockwise on the screen; Qt's rotate() turns clockwise.
-        painter.rotate(-m_font->escapement() / 10.0);
+        painter.rotate(-m_font->escapement() / qreal(TenthsPerDegree));
         painter.fillRect(QRectF(QPointF(0, 0), ink.cell), m_brushColor);
         // Stretches of glyphs that this frame turns away from the picture are not filled.
-        const QRectF picture = QRectF(0, 0, m_width, m_height).adjusted(-1, -1, 1, 1);
+        const QRectF picture =
+            QRectF(0, 0, m_width, m_height)
+                .adjusted(-AntialiasedEdge, -AntialiasedEdge, AntialiasedEdge, AntialiasedEdge);
         for (const QPainterPath &glyphs : ink.glyphs)
             if (painter.transform().mapRect(glyphs.boundingRect()).intersects(picture))
                 painter.fillPath(glyphs, DefaultTextColor);
     }
-    changed();
+    emit changed();
 }
 
 void Canvas::setPixel(int x, int y, const QColor &color)
@@ -167,11 +115,5 @@ void Canvas::setPixel(int x, int y, const QColor &color)
     for (int py = int(std::lround(y * dpr)); py < bottom; ++py)
         for (int px = int(std::lround(x * dpr)); px < right; ++px)
             m_image.setPixel(px, py, rgb);
-    changed();
-}
-
-void Canvas::changed()
-{
-    if (m_changed)
-        m_changed();
+    emit changed();
 }

@@ -22,15 +22,8 @@ void PaintFrame(Canvas &canvas, LOGFONTA &font, const TRotationRun &run, const Q
     canvas.setPixel(run.PivotX + 1, run.PivotY + 1, PivotMarkerColor);
 }
 
-void PrepareFrames(Canvas &canvas, const LOGFONTA &font, const QString &text,
-                   std::optional<QPoint> pivot)
+bool FrameInkKept(const Canvas &canvas, const LOGFONTA &font, const TRotationRun &run,
+                  const QString &text)
 {
-    canvas.prepareText(font, text, pivot);
-}
-
-bool FrameReady(Canvas &canvas, const LOGFONTA &font, const TRotationRun &run, const QString &text,
-                QObject *context, std::function<void()> ready)
-{
-    return canvas.whenTextReady(run.PivotX, run.PivotY, text, font, FrameLayoutPatience, context,
-                                std::move(ready));
+    return canvas.hasInk(run.PivotX, run.PivotY, text, font);
 }

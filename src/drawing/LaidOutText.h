@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogFont.h"
+#include "InkKey.h"
 #include "TextInk.h"
 
 #include <QFont>
@@ -10,18 +10,6 @@
 #include <memory>
 
 class QTextLayout;
-
-// What the ink of a text depends on besides the reach: the text, the font record (its
-// escapement aside, which only turns the cell) and the resolution of the picture.
-struct InkKey {
-    QString text;
-    LOGFONTA font; // lfEscapement zero
-    int dotsPerMeterY = 0;
-
-    bool operator==(const InkKey &other) const;
-};
-
-InkKey MakeInkKey(const QString &text, const LOGFONTA &font, int dotsPerMeterY);
 
 // A text laid out whole once and kept, from which the ink for any reach is read. Exact by
 // construction: it is the reference's layout, made by the same calls on the same text and

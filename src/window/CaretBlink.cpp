@@ -63,9 +63,9 @@ bool CaretBlink::paintKept(const QPaintEvent *event)
         !m_changed && m_ticks == 1 && !area.isEmpty() && (event->region() - area).isEmpty();
     m_changed = false;
     m_ticks = 0;
-    if (!m_blinkOnly || m_shown < 0)
+    if (!m_blinkOnly || m_shown == NoneShown)
         return false;
-    const Kept &other = m_kept[1 - m_shown];
+    const Kept &other = m_kept[otherPhase(m_shown)];
     if (other.pixels.isNull() || other.area != area)
         return false;
     QPainter painter(m_box);
@@ -77,7 +77,7 @@ bool CaretBlink::paintKept(const QPaintEvent *event)
         return false;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(other.deviceRect.topLeft(), other.pixels);
-    m_shown = 1 - m_shown;
+    m_shown = otherPhase(m_shown);
     return true;
 }
 
@@ -89,8 +89,8 @@ void CaretBlink::keepPainted(const QPaintEvent *event)
         painted = pixelsAt(area);
     if (painted.pixels.isNull()) {
         m_kept = {};
-        m_shown = -1;
-    } else if (!m_blinkOnly || m_shown < 0 || painted.area != m_kept[m_shown].area ||
+        m_shown = NoneShown;
+    } else if (!m_blinkOnly || m_shown == NoneShown || painted.area != m_kept[m_shown].area ||
                painted.toDevice != m_kept[m_shown].toDevice) {
         // Perhaps the box changed, or lies elsewhere on the device: these pixels are all that
         // is known of it.
@@ -98,7 +98,7 @@ void CaretBlink::keepPainted(const QPaintEvent *event)
         m_shown = 0;
     } else if (painted.pixels != m_kept[m_shown].pixels) {
         // One blink on from the pixels on the screen: the other phase.
-        m_shown = 1 - m_shown;
+        m_shown = otherPhase(m_shown);
         m_kept[m_shown] = painted;
     }
     // else the caret shows in neither phase, and there is nothing to blink.

@@ -14,17 +14,12 @@ class QPaintEvent;
 
 // Repaints a text box for its caret's blink from pixels the box itself painted.
 //
-// Qt's box measures its whole line each time it paints, for its height, even when only the
-// caret blinks; with a long text of many scripts that is tens of milliseconds a blink. Qt
-// still runs the blink and paints the box; what is kept here is the pixels of the caret's
-// area from those paintings, one copy for each phase of the blink, learnt from two paintings
-// of the box that only a blink came between. After that, a painting that only a blink asked
-// for (nothing but one tick of the box's blink timer since the last painting, no event that
-// may change the box, no change of its text, caret or selection, and only the caret's area to
-// paint) lays the other phase's pixels back where they were taken, instead of the box
-// painting itself. They are what the box painted for that phase in the same state, so the
-// picture is the box's own. Anything else lets the box paint itself and starts the learning
-// again.
+// Qt's box measures its whole line at every paint, a blink's too: tens of milliseconds a blink
+// for a long text of many scripts. The caret area's pixels of each phase are kept from two
+// paintings that only a blink came between; then a painting asked for by nothing but one tick
+// of the box's blink timer (a timer event of its QWidgetLineControl), with no other event and
+// no change of text, caret or selection since, and only the caret's area to paint, lays the
+// other phase's pixels back instead. Anything else lets the box paint itself and starts over.
 class CaretBlink : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +56,9 @@ private:
     int m_ticks = 0;                 // its timer events since the box last painted
     bool m_changed = true;           // an event or a change since the box last painted
     bool m_blinkOnly = false;        // the painting under way was asked for by a blink alone
-    std::array<Kept, 2> m_kept;
-    int m_shown = -1; // the kept pixels on the screen, -1 if none
+    static constexpr int NoneShown = -1;
+    static int otherPhase(int phase) { return 1 - phase; }
+
+    std::array<Kept, 2> m_kept; // one for each phase of the blink
+    int m_shown = NoneShown;    // the kept pixels on the screen
 };

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Canvas.h"
 #include "Contrast.h"
 #include "FontMatch.h"
 #include "Frame.h"
@@ -55,12 +56,28 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
+// The form definition's places, each in its parent's coordinates: the top strip, the drawing
+// area and the status strip span the client area from top to bottom; the box, the direction
+// group and its buttons and the link lie on the top strip.
+constexpr int PanelHeight = 41;
+constexpr int Panel1Height = 20;
+constexpr QRect PanelPlace{0, 0, TMain::ClientWidth, PanelHeight};
+constexpr QRect ImagePlace{0, PanelHeight, TMain::ClientWidth,
+                           TMain::ClientHeight - PanelHeight - Panel1Height};
+constexpr QRect Panel1Place{0, TMain::ClientHeight - Panel1Height, TMain::ClientWidth,
+                            Panel1Height};
+constexpr QRect EditPlace{8, 8, 153, 21};
+constexpr QRect RGPlace{168, 1, 305, 35};
+constexpr QRect RB1Place{176, 13, 129, 17};
+constexpr QRect RB2Place{312, 13, 153, 17};
+constexpr QRect LabelPlace{616, 24, 68, 13};
+
 template <typename Widget>
-Widget *make(QWidget *parent, const char *name, int left, int top, int width, int height)
+Widget *make(QWidget *parent, const char *name, const QRect &place)
 {
     auto *widget = new Widget(parent);
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
+    widget->setGeometry(place);
     return widget;
 }
 
@@ -73,11 +90,13 @@ QString AboutText()
                           "Учебная группа: команда проекта");
 }
 
-TMain::TMain(QWidget *parent)
+TMain::TMain(TextLayouts::LayOut layOut, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
+    , m_layouts(new TextLayouts(std::move(layOut), this))
 {
+    m_layouts->setObjectName(QStringLiteral("Layouts"));
     CreateComponents();
     BindEvents();
 }
@@ -92,14 +111,14 @@ void TMain::CreateComponents()
     setAutoFillBackground(true);
     setFont(windowFont());
 
-    Image = make<DrawingArea>(this, "Image", 0, 41, 688, 407);
+    Image = make<DrawingArea>(this, "Image", ImagePlace);
     Image->setCursor(Qt::CrossCursor);
 
-    Panel = make<QLabel>(this, "Panel", 0, 0, 688, 41);
+    Panel = make<QLabel>(this, "Panel", PanelPlace);
     Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel->setAlignment(Qt::AlignCenter);
 
-    Label = make<LinkLabel>(Panel, "Label", 616, 24, 68, 13);
+    Label = make<LinkLabel>(Panel, "Label", LabelPlace);
     Label->setText(QStringLiteral("О программе"));
     Label->setCursor(Qt::WhatsThisCursor);
     QFont labelFont = windowFont();
@@ -107,20 +126,20 @@ void TMain::CreateComponents()
     Label->setFont(labelFont);
     SetLinkColor(false);
 
-    Edit = make<ClickableEdit>(Panel, "Edit", 8, 8, 153, 21);
+    Edit = make<ClickableEdit>(Panel, "Edit", EditPlace);
 
-    RG = make<QGroupBox>(Panel, "RG", 168, 1, 305, 35);
+    RG = make<QGroupBox>(Panel, "RG", RGPlace);
 
-    RB1 = make<QRadioButton>(Panel, "RB1", 176, 13, 129, 17);
+    RB1 = make<QRadioButton>(Panel, "RB1", RB1Place);
     RB1->setText(QStringLiteral("По часовой стрелке"));
     RB1->setCursor(Qt::PointingHandCursor);
     RB1->setChecked(true);
 
-    RB2 = make<QRadioButton>(Panel, "RB2", 312, 13, 153, 17);
+    RB2 = make<QRadioButton>(Panel, "RB2", RB2Place);
     RB2->setText(QStringLiteral("Против часовой стрелки"));
     RB2->setCursor(Qt::PointingHandCursor);
 
-    Panel1 = make<QLabel>(this, "Panel1", 0, 448, 688, 20);
+    Panel1 = make<QLabel>(this, "Panel1", Panel1Place);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setAlignment(Qt::AlignCenter);
 
@@ -144,13 +163,8 @@ void TMain::BindEvents()
     connect(Label, &LinkLabel::entered, this, &TMain::LabelMouseEnter);
     connect(Label, &LinkLabel::moved, this, &TMain::LabelMouseMove);
     connect(Label, &LinkLabel::left, this, &TMain::LabelMouseLeave);
-    // The text is laid out for turning as soon as the box holds it, off the window's thread,
-    // as a press will leave it; one a press would refuse (the prompt) is never turned.
-    connect(Edit, &QLineEdit::textChanged, this, [this](const QString &text) {
-        const TEntryCheck check = CheckEntry(text.toStdU16String());
-        if (RotatedFont && check.accepted)
-            PrepareFrames(Image->canvas(), *RotatedFont, QString::fromStdU16String(check.boxText));
-    });
+    connect(Edit, &QLineEdit::textChanged, this, &TMain::LayOutBoxText);
+    connect(m_layouts, &TextLayouts::inkReady, this, &TMain::TextInkReady);
     // Activation and close arrive as events: see event() and closeEvent().
 }
 
@@ -209,6 +223,9 @@ void TMain::SetControlsEnabled(bool enabled)
 
 void TMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
 {
+    // A press queued behind the close finds the window closed.
+    if (!RotatedFont)
+        return;
     const TEntryCheck check = CheckEntry(Edit->text().toStdU16String());
     Edit->showText(QString::fromStdU16String(check.boxText));
     if (!check.accepted) {
@@ -220,23 +237,26 @@ void TMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
     RB1->setEnabled(false);
     RB2->setEnabled(false);
     RotationRun.StartRun(X, Y, RB2->isChecked());
-    PrepareFrames(Image->canvas(), *RotatedFont, Edit->text(), QPoint(X, Y));
+    AskForFrameInk();
     Image->setEnabled(false);
     Timer->start();
 }
 
 void TMain::TimerTimer()
 {
-    // A frame whose text is still being laid out is painted the moment it is ready, and the
-    // ticks go on from there; the window keeps answering meanwhile.
-    const auto resume = [this] {
-        if (RotatedFont && Timer->isActive()) {
-            Timer->start();
-            TimerTimer();
-        }
-    };
-    if (!FrameReady(Image->canvas(), *RotatedFont, RotationRun, Edit->text(), this, resume))
+    if (!RotatedFont)
         return;
+    if (FrameInkKept(Image->canvas(), *RotatedFont, RotationRun, Edit->text()))
+        return ShowFrame();
+    // The text is still being laid out: the ticks stop, the window's events go on, and the
+    // frame is shown the moment its ink arrives.
+    Timer->stop();
+    m_waitingForInk = true;
+    AskForFrameInk();
+}
+
+void TMain::ShowFrame()
+{
     setWindowTitle(QString::fromStdU16String(RotationRun.RunCaption()));
     PaintFrame(Image->canvas(), *RotatedFont, RotationRun, Edit->text());
     if (RotationRun.RunComplete()) {
@@ -245,10 +265,52 @@ void TMain::TimerTimer()
     } else {
         RotationRun.AdvanceRun(RB2->isChecked());
     }
+    emit framePainted();
+}
+
+void TMain::AskForFrameInk()
+{
+    const Canvas &canvas = Image->canvas();
+    if (!FrameInkKept(canvas, *RotatedFont, RotationRun, Edit->text()))
+        m_layouts->prepare(canvas.inkKey(Edit->text(), *RotatedFont),
+                           canvas.reachFrom(RotationRun.PivotX, RotationRun.PivotY));
+}
+
+// The text is laid out for turning as soon as the box holds it, as a press will leave it; one
+// a press would refuse (the prompt) is never turned.
+void TMain::LayOutBoxText(const QString &text)
+{
+    const TEntryCheck check = CheckEntry(text.toStdU16String());
+    if (RotatedFont && check.accepted)
+        m_layouts->prepare(
+            Image->canvas().inkKey(QString::fromStdU16String(check.boxText), *RotatedFont));
+}
+
+void TMain::TextInkReady(const InkKey &key, qreal reach, std::shared_ptr<const TextInk> ink,
+                         std::exception_ptr failure)
+{
+    // Made for a window closed since.
+    if (!RotatedFont)
+        return;
+    // The program's one policy for what a handler throws applies to a failed layout too.
+    if (failure)
+        std::rethrow_exception(failure);
+    Image->canvas().keepInk(key, reach, std::move(ink));
+    if (!m_waitingForInk)
+        return;
+    // Made for a text the run no longer draws (an activation put the prompt into the box).
+    if (!FrameInkKept(Image->canvas(), *RotatedFont, RotationRun, Edit->text()))
+        return AskForFrameInk();
+    m_waitingForInk = false;
+    // The late frame now, and the ticks from here on.
+    Timer->start();
+    ShowFrame();
 }
 
 void TMain::FormActivate()
 {
+    if (!RotatedFont)
+        return;
     RotatedFont->lfWeight = RotatedFontWeight;
     static_assert(sizeof RotatedFaceName <= sizeof RotatedFont->lfFaceName);
     std::copy(std::begin(RotatedFaceName), std::end(RotatedFaceName), RotatedFont->lfFaceName);
@@ -261,8 +323,10 @@ void TMain::FormActivate()
 
 void TMain::FormClose()
 {
-    // No tick may paint with the released record.
+    // Whatever still comes (a queued press or tick, an ink made meanwhile) finds the record
+    // released and does nothing: nothing paints with it.
     Timer->stop();
+    m_waitingForInk = false;
     Image->canvas().selectFont(nullptr);
     RotatedFont.reset();
 }
@@ -303,5 +367,8 @@ void TMain::LabelMouseMove()
 
 void TMain::LabelClick()
 {
+    // No box opens behind a closed window.
+    if (!RotatedFont)
+        return;
     QMessageBox::information(this, QString(), AboutText(), QMessageBox::Ok);
 }

@@ -2,9 +2,11 @@
 
 #include "LogFont.h"
 #include "RotationRun.h"
+#include "TextLayouts.h"
 
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 
 class ClickableEdit;
@@ -24,7 +26,8 @@ public:
     static constexpr int ClientHeight = 468;
     static constexpr int TimerInterval = 100; // ms per frame
 
-    explicit TMain(QWidget *parent = nullptr);
+    /* `layOut` lays out the texts the frames draw, each on a thread of its own. */
+    explicit TMain(TextLayouts::LayOut layOut = LayOutText, QWidget *parent = nullptr);
 
     DrawingArea *Image = nullptr;
     QLabel *Panel = nullptr;
@@ -35,6 +38,10 @@ public:
     QRadioButton *RB2 = nullptr;
     LinkLabel *Label = nullptr;
     QLabel *Panel1 = nullptr;
+
+signals:
+    /* A frame of a run is shown: its caption set and its picture painted. */
+    void framePainted();
 
 public slots:
     void TimerTimer();
@@ -59,12 +66,25 @@ private:
     void CentreOnScreen();
     /* The link's design colour, at rest or hovered, or the nearest one readable on the face. */
     void SetLinkColor(bool hovered);
+    /* A tick's steps: the caption, the frame, then the end of the run or its next step. */
+    void ShowFrame();
+    /* Asks for the ink the run's frame draws the box's text from, unless the picture has it. */
+    void AskForFrameInk();
+    /* Starts laying out the box's text as a press would leave it, unless a press would
+       refuse it. */
+    void LayOutBoxText(const QString &text);
+    void TextInkReady(const InkKey &key, qreal reach, std::shared_ptr<const TextInk> ink,
+                      std::exception_ptr failure);
+
+    TextLayouts *m_layouts = nullptr;
 
     // Only the first activation of the window (or its first show, if that comes first) counts:
     // switching programs or closing one of our own message boxes does not re-activate the form.
     bool m_activatedOnce = false;
     bool m_shownOnce = false;
     bool m_linkHovered = false;
+    // A tick found its frame's ink still being made: the ticks wait for it.
+    bool m_waitingForInk = false;
 };
 
 // Program-wide values of the main window's module.

@@ -69,7 +69,7 @@ Canvas &DrawingArea::canvas()
         m_canvas->height() != std::max(1, height())) {
         m_canvas = std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()),
                                             devicePixelRatioF());
-        m_canvas->setChangedHandler([this] { update(); });
+        connect(m_canvas.get(), &Canvas::changed, this, qOverload<>(&QWidget::update));
     }
     return *m_canvas;
 }

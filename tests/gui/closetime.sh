@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A close while a long text is being laid out for a run ends the program at once: from the
+# close, the window is gone within 100 ms and the process within 500 ms, with exit code 0. A
+# text layout cannot be interrupted, so the program ends without waiting for it.
+source "$(dirname "$0")/common.sh"
+command -v xclip >/dev/null || fail "xclip is missing (scripts/test installs it)"
+start_display
+
+# Random code points of planes 0-3: a fresh layout thread takes seconds to load their fonts,
+# the box, its fonts loaded, a fraction of that to take one letter off.
+perl -CS -e '
+    srand(7);
+    for (my $n = 0; $n < 32766;) {
+        my $c = int(rand(0x40000));
+        next if ($c >= 0xD800 && $c <= 0xDFFF) || chr($c) =~ /[\p{Cn}\p{Co}\p{Cc}\p{Zl}\p{Zp}]/;
+        print chr($c);
+        $n += $c > 0xFFFF ? 2 : 1;
+    }' >"$WORK/text"
+ROUNDS=3
+
+now_ms() { echo "${EPOCHREALTIME/./}" | cut -c1-13; }
+
+# Pixels of the link in its hover red.
+red_link_pixels() {
+    import -window "$WID" -crop 68x13+616+24 +repage -depth 8 txt:- |
+        awk -F'[ ,:()]+' 'NR > 1 && $3 > 200 && $4 < 60 && $5 < 60 { n++ } END { print n + 0 }'
+}
+
+# Moves the pointer onto the link and off it again, waiting up to 10 s each time for its colour
+# to follow: the window's thread has handled everything sent before.
+wait_until_answering() {
+    local onto
+    for onto in 1 0; do
+        if [ "$onto" = 1 ]; then
+            xdotool mousemove --window "$WID" 650 30
+        else
+            xdotool mousemove --window "$WID" 550 30
+        fi
+        for _ in $(seq 200); do
+            [ "$(red_link_pixels)" -gt 0 ] && [ "$onto" = 1 ] && continue 2
+            [ "$(red_link_pixels)" -eq 0 ] && [ "$onto" = 0 ] && continue 2
+            sleep 0.05
+        done
+        fail "the window did not answer within 10 s"
+    done
+}
+
+# Whether a thread of the program is laying a text out: one of its text layout threads is
+# running.
+laying_out() {
+    local task
+    for task in /proc/"$APP_PID"/task/*; do
+        [ "$(cat "$task/comm" 2>/dev/null || true)" = "text layout" ] || continue
+        [ "$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1 || true)" = R ] && return 0
+    done
+    return 1
+}
+
+measured=0
+for round in $(seq $ROUNDS); do
+    start_program
+    paste_into_box "$WORK/text"
+    wait_until_answering
+    for _ in $(seq 600); do
+        laying_out || break
+        sleep 0.05
+    done
+    laying_out && fail "round $round: the pasted text was still being laid out 30 s later"
+    # One letter off: the box lays the text out again with its fonts loaded, a layout thread
+    # starts on the new text, and a press waits for it.
+    xdotool key BackSpace
+    click_at 300 241
+    wait_until_answering
+    if ! laying_out; then
+        echo "round $round: the layout had ended before the close"
+        kill "$APP_PID"
+        wait "$APP_PID" 2>/dev/null || true
+        continue
+    fi
+    sent=$(now_ms)
+    xdotool key alt+F4 # the window manager's close: WM_DELETE_WINDOW
+    gone=""
+    ended=""
+    for _ in $(seq 500); do
+        t=$(now_ms)
+        if [ -z "$gone" ] && ! xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$WID"; then
+            gone=$t
+        fi
+        if ! kill -0 "$APP_PID" 2>/dev/null; then
+            ended=$t
+            break
+        fi
+        sleep 0.01
+    done
+    [ -n "$ended" ] || fail "round $round: still running 5 s after the close"
+    wait "$APP_PID" && status=0 || status=$?
+    [ "$status" = 0 ] || fail "round $round: exit code $status"
+    echo "round $round: window gone $((${gone:-$ended} - sent)) ms, process ended $((ended - sent)) ms after the close"
+    [ $((${gone:-$ended} - sent)) -le 100 ] || fail "round $round: the window took over 100 ms to go"
+    [ $((ended - sent)) -le 500 ] || fail "round $round: the process took over 500 ms to end"
+    measured=$((measured + 1))
+done
+[ "$measured" -gt 0 ] || fail "no close came while a text was being laid out"
+echo "close time: ok, $measured closes during a layout"
