@@ -4,6 +4,7 @@
 #include "FontMatch.h"
 #include "Frame.h"
 #include "TextEntry.h"
+#include "TextPainted.h"
 #include "Widgets.h"
 
 #include <QCloseEvent>
@@ -145,9 +146,10 @@ void TMain::BindEvents()
     connect(Label, &LinkLabel::entered, this, &TMain::LabelMouseEnter);
     connect(Label, &LinkLabel::moved, this, &TMain::LabelMouseMove);
     connect(Label, &LinkLabel::left, this, &TMain::LabelMouseLeave);
-    // The text is laid out for turning as soon as the box holds it, off the window's thread,
-    // as a press will leave it; one a press would refuse (the prompt) is never turned.
-    connect(Edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+    // The text is laid out for turning once the box has shown it, off the window's thread, as
+    // a press will leave it; one a press would refuse (the prompt) is never turned. Not before:
+    // the layout's loading of fonts would hold up the box's own layout and painting of it.
+    connect(new TextPainted(Edit), &TextPainted::painted, this, [this](const QString &text) {
         const TEntryCheck check = CheckEntry(text.toStdU16String());
         if (RotatedFont && check.accepted)
             PrepareFrames(Image->canvas(), *RotatedFont, QString::fromStdU16String(check.boxText));
