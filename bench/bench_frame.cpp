@@ -4,7 +4,7 @@
 #include "FrameInks.h"
 #include "LaidOutText.h"
 #include "LogFont.h"
-#include "LongTexts.h"
+#include "WorstTexts.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -129,14 +129,6 @@ struct WorstCaseFigures {
 constexpr double FirstFrameLateMs = 3.0;
 constexpr double PathologicalFirstFrameMs = 500.0; // after the press
 
-QString codePoints(const std::vector<char32_t> &points)
-{
-    QString text;
-    for (const char32_t c : points)
-        text += QString::fromUcs4(&c, 1);
-    return text;
-}
-
 // `base`, then marks drawn at random from `kinds` until the text is as long as the box holds.
 QString marksInNoOrder(const QString &base, const std::vector<char32_t> &kinds, quint32 seed = 1)
 {
@@ -147,18 +139,11 @@ QString marksInNoOrder(const QString &base, const std::vector<char32_t> &kinds, 
     return text;
 }
 
-bool assigned(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category != QChar::Other_NotAssigned && category != QChar::Other_Surrogate &&
-           category != QChar::Other_PrivateUse && category != QChar::Other_Control;
-}
-
 std::vector<WorstCase> worstCases()
 {
     std::vector<WorstCase> cases = {
         {"32767 Latin", repeated(QStringLiteral("Rotating text about a point "), LongestText)},
-        {"32767 Arabic", repeated(QStringLiteral("نص يدور حول نقطة "), LongestText)},
+        {"32767 Arabic", arabicText()},
         {"32767 CJK", repeated(QStringLiteral("文字が点の周りを回る。"), LongestText)},
         {"a + 32766 marks", QStringLiteral("a") + QString(LongestText - 1, QChar(0x0301))},
         {"32767 x U+2028", QString(LongestText, QChar::LineSeparator)},
@@ -197,17 +182,7 @@ std::vector<WorstCase> worstCases()
         }
         add("many bases, 1000 marks each", text);
     }
-    {
-        // Each character from another of 70 blocks, over and over.
-        std::vector<char32_t> firsts;
-        for (char32_t c = 0x0370; c < 0x30000 && firsts.size() < 70; c += 0x80)
-            if (assigned(c) && QChar::script(c) > QChar::Script_Common)
-                firsts.push_back(c);
-        std::vector<char32_t> points;
-        for (size_t i = 0; points.size() < size_t(LongestText) / 2; ++i)
-            points.push_back(firsts[i % firsts.size()] + char32_t(i / firsts.size() % 16));
-        add("70 blocks in turn", repeated(codePoints(points), LongestText));
-    }
+    add("70 blocks in turn", seventyBlocksInTurn());
     {
         std::vector<char32_t> points;
         for (char32_t c = 0x20; c < 0x10000 && points.size() < size_t(LongestText); ++c)
@@ -215,28 +190,8 @@ std::vector<WorstCase> worstCases()
                 points.push_back(c);
         add("every BMP code point", repeated(codePoints(points), LongestText));
     }
-    {
-        std::mt19937 random(7);
-        QString text;
-        while (text.size() < LongestText - 1) {
-            const char32_t c = random() % 0x40000;
-            if (assigned(c))
-                text += QString::fromUcs4(&c, 1);
-        }
-        add("random planes 0-3", text);
-    }
-    {
-        std::mt19937 random(11);
-        const std::vector<char32_t> letters = {u'a',   0x05D0, 0x0627, 0x0E01, 0x0915, 0x10D0,
-                                               0x1200, 0x13A0, 0xAC00, 0x4E00, 0x0F40, 0x1E900};
-        QString text;
-        while (text.size() < LongestText - 8) {
-            for (int k = 0; k < 3; ++k)
-                text += QString::fromUcs4(&letters[random() % letters.size()], 1);
-            text += QChar(random() % 2 ? QChar::LineSeparator : QChar::ParagraphSeparator);
-        }
-        add("short mixed lines", text);
-    }
+    add("random planes 0-3", randomPlanes());
+    add("short mixed lines", shortMixedLines({QChar::ParagraphSeparator, QChar::LineSeparator}));
     add("a script with no font",
         repeated(codePoints({0x1E290, 0x1E291, 0x1E292, u' '}), LongestText));
     add("long number after RTL",

@@ -43,14 +43,25 @@ make_texts() {
     '
 }
 
+# Waits until the paste's own work, the text's layout ahead of a run included, is over: a
+# second in which the process used less than a tenth of a core; a minute at most.
+wait_quiet() {
+    local before
+    for _ in $(seq 60); do
+        before=$(cpu_ms "$APP_PID")
+        sleep 1
+        awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { exit !(b - a < 100) }' && return 0
+    done
+}
+
 # Pastes the text into the focused box of a new program and prints its idle CPU in ms.
 idle_cpu() {
     local before
     start_program
     paste_into_box "$WORK/$1"
-    # The pointer rests in the picture, away from the box; the paste's own work is over.
+    # The pointer rests in the picture, away from the box.
     xdotool mousemove --window "$WID" 300 300
-    sleep 3
+    wait_quiet
     before=$(cpu_ms "$APP_PID")
     sleep "$SECONDS_IDLE"
     awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { printf "%.1f\n", b - a }'

@@ -10,8 +10,9 @@ CMAKE_EXTRA_ARGS="${CMAKE_EXTRA_ARGS:-}"
 
 BUILD_PACKAGES="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-liberation2 librsvg2-bin libxcb1-dev libwayland-dev libdbus-1-dev qt6-translations-l10n"
-# The tests' and benchmarks' build needs these besides.
-TESTING_PACKAGES="libbenchmark-dev"
+# The tests' and benchmarks' build needs these besides (the paste bench's pinger: xcb's XTEST
+# and DAMAGE).
+TESTING_PACKAGES="libbenchmark-dev libxcb-xtest0-dev libxcb-damage0-dev"
 
 ensure_packages() {
     local missing=()

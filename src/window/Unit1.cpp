@@ -5,6 +5,7 @@
 #include "FontMatch.h"
 #include "Frame.h"
 #include "TextEntry.h"
+#include "TextPainted.h"
 #include "Widgets.h"
 #include "WindowFrame.h"
 
@@ -163,7 +164,9 @@ void TMain::BindEvents()
     connect(Label, &LinkLabel::entered, this, &TMain::LabelMouseEnter);
     connect(Label, &LinkLabel::moved, this, &TMain::LabelMouseMove);
     connect(Label, &LinkLabel::left, this, &TMain::LabelMouseLeave);
-    connect(Edit, &QLineEdit::textChanged, this, &TMain::LayOutBoxText);
+    // Not before the box has shown the text: the layout's loading of fonts would hold up the
+    // box's own layout and painting of it.
+    connect(new TextPainted(Edit), &TextPainted::painted, this, &TMain::LayOutBoxText);
     connect(m_layouts, &TextLayouts::inkReady, this, &TMain::TextInkReady);
     // Activation and close arrive as events: see event() and closeEvent().
 }
@@ -276,8 +279,8 @@ void TMain::AskForFrameInk()
                            canvas.reachFrom(RotationRun.PivotX, RotationRun.PivotY));
 }
 
-// The text is laid out for turning as soon as the box holds it, as a press will leave it; one
-// a press would refuse (the prompt) is never turned.
+// The text is laid out for turning once the box has shown it, as a press will leave it; one a
+// press would refuse (the prompt) is never turned.
 void TMain::LayOutBoxText(const QString &text)
 {
     const TEntryCheck check = CheckEntry(text.toStdU16String());
