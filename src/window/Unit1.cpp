@@ -165,6 +165,10 @@ void TMain::BindEvents()
     connect(Label, &LinkLabel::left, this, &TMain::LabelMouseLeave);
     connect(Edit, &QLineEdit::textChanged, this, &TMain::LayOutBoxText);
     connect(m_layouts, &TextLayouts::inkReady, this, &TMain::TextInkReady);
+    // Queued: the change is noticed wherever the picture is wanted, a paint among them, and the
+    // window's size is not changed from inside a paint.
+    connect(Image, &DrawingArea::ratioChanged, this, &TMain::ImageRatioChanged,
+            Qt::QueuedConnection);
     // Activation and close arrive as events: see event() and closeEvent().
 }
 
@@ -213,6 +217,16 @@ void TMain::CentreOnScreen()
     setGeometry(QRect(client.toPoint(), size()));
 }
 
+// Qt hands the window system the size limits in device pixels, and again only when they
+// change: at a new ratio the window would keep its old device size. Released and fixed again,
+// they go out at the new ratio.
+void TMain::FixClientSize()
+{
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(ClientWidth, ClientHeight);
+}
+
 void TMain::SetControlsEnabled(bool enabled)
 {
     Edit->setEnabled(enabled);
@@ -237,7 +251,7 @@ void TMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
     RB1->setEnabled(false);
     RB2->setEnabled(false);
     RotationRun.StartRun(X, Y, RB2->isChecked());
-    AskForFrameInk();
+    AskForFrameInk(RotationRun, Edit->text());
     Image->setEnabled(false);
     Timer->start();
 }
@@ -252,13 +266,15 @@ void TMain::TimerTimer()
     // frame is shown the moment its ink arrives.
     Timer->stop();
     m_waitingForInk = true;
-    AskForFrameInk();
+    AskForFrameInk(RotationRun, Edit->text());
 }
 
 void TMain::ShowFrame()
 {
     setWindowTitle(QString::fromStdU16String(RotationRun.RunCaption()));
     PaintFrame(Image->canvas(), *RotatedFont, RotationRun, Edit->text());
+    m_shownFrame = ShownFrame{RotationRun, Edit->text()};
+    m_shownFrameWaitsForInk = false;
     if (RotationRun.RunComplete()) {
         Timer->stop();
         SetControlsEnabled(true);
@@ -268,12 +284,43 @@ void TMain::ShowFrame()
     emit framePainted();
 }
 
-void TMain::AskForFrameInk()
+void TMain::AskForFrameInk(const TRotationRun &run, const QString &text)
 {
     const Canvas &canvas = Image->canvas();
-    if (!FrameInkKept(canvas, *RotatedFont, RotationRun, Edit->text()))
-        m_layouts->prepare(canvas.inkKey(Edit->text(), *RotatedFont),
-                           canvas.reachFrom(RotationRun.PivotX, RotationRun.PivotY));
+    if (!FrameInkKept(canvas, *RotatedFont, run, text))
+        m_layouts->prepare(canvas.inkKey(text, *RotatedFont),
+                           canvas.reachFrom(run.PivotX, run.PivotY));
+}
+
+bool TMain::RunUnderWay() const
+{
+    return Timer->isActive() || m_waitingForInk;
+}
+
+void TMain::ImageRatioChanged()
+{
+    if (!RotatedFont)
+        return;
+    FixClientSize();
+    DrawShownFrameAgain();
+}
+
+// Drawn from what was painted, as if the picture had had this ratio all along.
+void TMain::DrawShownFrameAgain()
+{
+    m_shownFrameWaitsForInk = false;
+    Canvas &canvas = Image->canvas();
+    if (!m_shownFrame)
+        return ClearImage(canvas);
+    const ShownFrame &shown = *m_shownFrame;
+    if (FrameInkKept(canvas, *RotatedFont, shown.run, shown.text))
+        return PaintFrame(canvas, *RotatedFont, shown.run, shown.text);
+    // The run's next frame, due at the next tick or when its ink comes, is drawn at the new
+    // ratio anyway; asking for this one's ink meanwhile would only delay it.
+    if (RunUnderWay())
+        return;
+    m_shownFrameWaitsForInk = true;
+    AskForFrameInk(shown.run, shown.text);
 }
 
 // The text is laid out for turning as soon as the box holds it, as a press will leave it; one
@@ -296,11 +343,13 @@ void TMain::TextInkReady(const InkKey &key, qreal reach, std::shared_ptr<const T
     if (failure)
         std::rethrow_exception(failure);
     Image->canvas().keepInk(key, reach, std::move(ink));
+    if (m_shownFrameWaitsForInk)
+        DrawShownFrameAgain();
     if (!m_waitingForInk)
         return;
     // Made for a text the run no longer draws (an activation put the prompt into the box).
     if (!FrameInkKept(Image->canvas(), *RotatedFont, RotationRun, Edit->text()))
-        return AskForFrameInk();
+        return AskForFrameInk(RotationRun, Edit->text());
     m_waitingForInk = false;
     // The late frame now, and the ticks from here on.
     Timer->start();
@@ -327,6 +376,7 @@ void TMain::FormClose()
     // released and does nothing: nothing paints with it.
     Timer->stop();
     m_waitingForInk = false;
+    m_shownFrameWaitsForInk = false;
     Image->canvas().selectFont(nullptr);
     RotatedFont.reset();
 }
