@@ -22,13 +22,13 @@
 
 namespace {
 
-struct ScreenSpec {
+struct OffscreenScreen {
     const char *name;
     int left; // in device pixels, as the platform lays its screens out
     qreal ratio;
 };
 constexpr int ScreenDeviceWidth = 1600;
-constexpr ScreenSpec Screens[] = {
+constexpr OffscreenScreen Screens[] = {
     {"1", 0, 1.0}, {"2", ScreenDeviceWidth, 2.0}, {"1.5", 2 * ScreenDeviceWidth, 1.5}};
 constexpr int ScreenDeviceHeight = 1200;
 constexpr int BaseDpi = 96; // a screen of a greater logical DPI than this has that ratio
@@ -39,7 +39,7 @@ constexpr QPoint PlaceOnScreen{40, 30};
 QByteArray screensConfiguration()
 {
     QJsonArray screens;
-    for (const ScreenSpec &s : Screens)
+    for (const OffscreenScreen &s : Screens)
         screens.append(QJsonObject{{"name", s.name},
                                    {"x", s.left},
                                    {"y", 0},
@@ -130,7 +130,7 @@ private:
 
 void TestScreenRatio::initTestCase()
 {
-    for (const ScreenSpec &s : Screens) {
+    for (const OffscreenScreen &s : Screens) {
         QScreen *screen = screenNamed(QLatin1String(s.name));
         QVERIFY2(screen && screen->devicePixelRatio() == s.ratio,
                  qPrintable(QStringLiteral("the platform has no screen %1 of ratio %2")

@@ -65,7 +65,7 @@ private:
     void BindEvents();
     void SetControlsEnabled(bool enabled);
     void CentreOnScreen();
-    /* The design's client size, in the window system's pixels at the window's ratio now. */
+    /* The fixed client size, in the window system's pixels at the window's ratio now. */
     void FixClientSize();
     /* The link's design colour, at rest or hovered, or the nearest one readable on the face. */
     void SetLinkColor(bool hovered);

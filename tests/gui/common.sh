@@ -294,12 +294,12 @@ check_frame_centred() {
 # argument, the first on the screen's output; Qt then has a screen of each name
 # (QT_SCREEN_SCALE_FACTORS gives them factors by name). Waits for the server to list them.
 split_screen_into_monitors() {
-    local output x=0 spec name size w h owner
+    local output x=0 monitor name size w h owner
     output=$(xrandr | awk '/ connected/ { print $1; exit }')
     [ -n "$output" ] || fail "the X server reports no output to split"
     owner="$output"
-    for spec in "$@"; do
-        name=${spec%%=*} size=${spec#*=}
+    for monitor in "$@"; do
+        name=${monitor%%=*} size=${monitor#*=}
         w=${size%x*} h=${size#*x}
         # Sizes in millimetres, at 96 dots per inch.
         xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+0" "$owner" >/dev/null ||
