@@ -17,6 +17,8 @@ private slots:
     void shouldIgnorePixelsOutsideThePicture_data();
     void shouldIgnorePixelsOutsideThePicture();
     void shouldKeepLogicalSizeAndStayCrispAtHigherPixelRatio();
+    void shouldMakeThePictureAgainAtANewRatioWithItsInk_data();
+    void shouldMakeThePictureAgainAtANewRatioWithItsInk();
     void shouldResolveLegacyFacesToMetricCompatibleFaces_data();
     void shouldResolveLegacyFacesToMetricCompatibleFaces();
     void shouldReleaseThePreviousFontWhenSelecting();
@@ -83,6 +85,46 @@ void TestCanvas::shouldKeepLogicalSizeAndStayCrispAtHigherPixelRatio()
     QCOMPARE(img.pixelColor(10, 8), QColor(Qt::white));
     QCOMPARE(img.pixelColor(1, 5), QColor(Qt::black));
     QCOMPARE(img.pixelColor(2, 5), QColor(Qt::white));
+}
+
+void TestCanvas::shouldMakeThePictureAgainAtANewRatioWithItsInk_data()
+{
+    QTest::addColumn<qreal>("from");
+    QTest::addColumn<qreal>("to");
+    QTest::newRow("1 to 2") << 1.0 << 2.0;
+    QTest::newRow("2 to 1") << 2.0 << 1.0;
+    QTest::newRow("1 to 1.5") << 1.0 << 1.5;
+    QTest::newRow("1.5 to 1.25") << 1.5 << 1.25;
+}
+
+// Until it is drawn again, the new picture shows the old one scaled; the ink made for the old
+// one serves the new one, whose resolution is the same.
+void TestCanvas::shouldMakeThePictureAgainAtANewRatioWithItsInk()
+{
+    QFETCH(qreal, from);
+    QFETCH(qreal, to);
+    Canvas canvas(20, 10, from);
+    canvas.setBrushColor(Qt::green);
+    canvas.rectangle(0, 0, 10, 10);
+    LOGFONTA record{};
+    std::strcpy(record.lfFaceName, "Courier New Cyr");
+    {
+        TextLayouts layouts;
+        handInk(canvas, layouts, 5, 5, QStringLiteral("H"), record);
+    }
+    QSignalSpy changes(&canvas, &Canvas::changed);
+    canvas.setDevicePixelRatio(to);
+
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(QSize(canvas.width(), canvas.height()), QSize(20, 10));
+    QCOMPARE(canvas.devicePixelRatio(), to);
+    QCOMPARE(canvas.image().size(), QSize(qRound(20 * to), qRound(10 * to)));
+    // Away from the edges of what was drawn, each logical pixel keeps its colour.
+    QCOMPARE(canvas.pixel(5, 5), QColor(Qt::green));
+    QCOMPARE(canvas.pixel(15, 5), QColor(Qt::white));
+    QVERIFY(canvas.hasInk(5, 5, QStringLiteral("H"), record));
+    canvas.setDevicePixelRatio(to);
+    QCOMPARE(changes.size(), 1);
 }
 
 void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces_data()

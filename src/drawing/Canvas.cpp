@@ -6,25 +6,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 // How far outside the picture a glyph's antialiased edge can still touch it, in pixels.
 constexpr qreal AntialiasedEdge = 1;
 
+QImage whitePicture(int width, int height, qreal devicePixelRatio)
+{
+    QImage image(std::lround(width * devicePixelRatio), std::lround(height * devicePixelRatio),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::white);
+    return image;
+}
+
 } // namespace
 
 Canvas::Canvas(int width, int height, qreal devicePixelRatio)
     : m_width(width)
     , m_height(height)
-    , m_image(std::lround(width * devicePixelRatio), std::lround(height * devicePixelRatio),
-              QImage::Format_RGB32)
+    , m_image(whitePicture(width, height, devicePixelRatio))
 {
-    m_image.setDevicePixelRatio(devicePixelRatio);
-    m_image.fill(Qt::white);
 }
 
 Canvas::~Canvas() = default;
+
+void Canvas::setDevicePixelRatio(qreal devicePixelRatio)
+{
+    if (devicePixelRatio == m_image.devicePixelRatio())
+        return;
+    // A fresh picture, as one made at this ratio would be: its resolution is the one new
+    // pictures get, which the ink's key is checked against.
+    QImage image = whitePicture(m_width, m_height, devicePixelRatio);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(0, 0, m_width, m_height), m_image);
+    }
+    m_image = std::move(image);
+    emit changed();
+}
 
 InkKey Canvas::inkKey(const QString &text, const LOGFONTA &font) const
 {

@@ -27,7 +27,11 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    qreal devicePixelRatio() const { return m_image.devicePixelRatio(); }
     const QImage &image() const { return m_image; }
+    /* Makes the picture again at `devicePixelRatio`, the old one scaled on it until it is drawn
+       again; the ink kept stays, and serves while its key still matches the new picture. */
+    void setDevicePixelRatio(qreal devicePixelRatio);
     /* The colour of logical pixel (x, y); 0 <= x < width, 0 <= y < height. */
     QColor pixel(int x, int y) const;
 

@@ -168,6 +168,10 @@ void TMain::BindEvents()
     // box's own layout and painting of it.
     connect(new TextPainted(Edit), &TextPainted::painted, this, &TMain::LayOutBoxText);
     connect(m_layouts, &TextLayouts::inkReady, this, &TMain::TextInkReady);
+    // Queued: the change is noticed wherever the picture is wanted, a paint among them, and the
+    // window's size is not changed from inside a paint.
+    connect(Image, &DrawingArea::ratioChanged, this, &TMain::ImageRatioChanged,
+            Qt::QueuedConnection);
     // Activation and close arrive as events: see event() and closeEvent().
 }
 
@@ -240,7 +244,7 @@ void TMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
     RB1->setEnabled(false);
     RB2->setEnabled(false);
     RotationRun.StartRun(X, Y, RB2->isChecked());
-    AskForFrameInk();
+    AskForFrameInk(RotationRun, Edit->text());
     Image->setEnabled(false);
     Timer->start();
 }
@@ -255,13 +259,15 @@ void TMain::TimerTimer()
     // frame is shown the moment its ink arrives.
     Timer->stop();
     m_waitingForInk = true;
-    AskForFrameInk();
+    AskForFrameInk(RotationRun, Edit->text());
 }
 
 void TMain::ShowFrame()
 {
     setWindowTitle(QString::fromStdU16String(RotationRun.RunCaption()));
     PaintFrame(Image->canvas(), *RotatedFont, RotationRun, Edit->text());
+    m_shownFrame = ShownFrame{RotationRun, Edit->text()};
+    m_shownFrameWaitsForInk = false;
     if (RotationRun.RunComplete()) {
         Timer->stop();
         SetControlsEnabled(true);
@@ -271,12 +277,17 @@ void TMain::ShowFrame()
     emit framePainted();
 }
 
-void TMain::AskForFrameInk()
+void TMain::AskForFrameInk(const TRotationRun &run, const QString &text)
 {
     const Canvas &canvas = Image->canvas();
-    if (!FrameInkKept(canvas, *RotatedFont, RotationRun, Edit->text()))
-        m_layouts->prepare(canvas.inkKey(Edit->text(), *RotatedFont),
-                           canvas.reachFrom(RotationRun.PivotX, RotationRun.PivotY));
+    if (!FrameInkKept(canvas, *RotatedFont, run, text))
+        m_layouts->prepare(canvas.inkKey(text, *RotatedFont),
+                           canvas.reachFrom(run.PivotX, run.PivotY));
+}
+
+bool TMain::RunUnderWay() const
+{
+    return Timer->isActive() || m_waitingForInk;
 }
 
 // The text is laid out for turning once the box has shown it, as a press will leave it; one a
@@ -299,11 +310,13 @@ void TMain::TextInkReady(const InkKey &key, qreal reach, std::shared_ptr<const T
     if (failure)
         std::rethrow_exception(failure);
     Image->canvas().keepInk(key, reach, std::move(ink));
+    if (m_shownFrameWaitsForInk)
+        DrawShownFrameAgain();
     if (!m_waitingForInk)
         return;
     // Made for a text the run no longer draws (an activation put the prompt into the box).
     if (!FrameInkKept(Image->canvas(), *RotatedFont, RotationRun, Edit->text()))
-        return AskForFrameInk();
+        return AskForFrameInk(RotationRun, Edit->text());
     m_waitingForInk = false;
     // The late frame now, and the ticks from here on.
     Timer->start();
@@ -330,6 +343,7 @@ void TMain::FormClose()
     // released and does nothing: nothing paints with it.
     Timer->stop();
     m_waitingForInk = false;
+    m_shownFrameWaitsForInk = false;
     Image->canvas().selectFont(nullptr);
     RotatedFont.reset();
 }

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class ClickableEdit;
 class DrawingArea;
@@ -64,12 +65,22 @@ private:
     void BindEvents();
     void SetControlsEnabled(bool enabled);
     void CentreOnScreen();
+    /* The fixed client size, in the window system's pixels at the window's ratio now. */
+    void FixClientSize();
     /* The link's design colour, at rest or hovered, or the nearest one readable on the face. */
     void SetLinkColor(bool hovered);
     /* A tick's steps: the caption, the frame, then the end of the run or its next step. */
     void ShowFrame();
-    /* Asks for the ink the run's frame draws the box's text from, unless the picture has it. */
-    void AskForFrameInk();
+    /* Asks for the ink `run`'s frame draws `text` from, unless the picture has it. */
+    void AskForFrameInk(const TRotationRun &run, const QString &text);
+    /* A run has started and its last frame is still to come. */
+    bool RunUnderWay() const;
+    /* The picture was made again at a new ratio: the client size and the picture follow it. */
+    void ImageRatioChanged();
+    /* What the picture showed, drawn again: the frame last shown, or the blank area before the
+       first. A frame whose ink the picture lacks waits for it, unless a run's next frame comes
+       first. */
+    void DrawShownFrameAgain();
     /* Starts laying out the box's text as a press would leave it, unless a press would
        refuse it. */
     void LayOutBoxText(const QString &text);
@@ -85,6 +96,14 @@ private:
     bool m_linkHovered = false;
     // A tick found its frame's ink still being made: the ticks wait for it.
     bool m_waitingForInk = false;
+    // The frame the picture shows, as it was painted; none before the first frame.
+    struct ShownFrame {
+        TRotationRun run;
+        QString text;
+    };
+    std::optional<ShownFrame> m_shownFrame;
+    // The shown frame, to be drawn again, waits for its ink at the picture's new resolution.
+    bool m_shownFrameWaitsForInk = false;
 };
 
 // Program-wide values of the main window's module.

@@ -70,8 +70,20 @@ Canvas &DrawingArea::canvas()
         m_canvas = std::make_unique<Canvas>(std::max(1, width()), std::max(1, height()),
                                             devicePixelRatioF());
         connect(m_canvas.get(), &Canvas::changed, this, qOverload<>(&QWidget::update));
+    } else if (m_canvas->devicePixelRatio() != devicePixelRatioF()) {
+        m_canvas->setDevicePixelRatio(devicePixelRatioF());
+        emit ratioChanged();
     }
     return *m_canvas;
+}
+
+bool DrawingArea::event(QEvent *event)
+{
+    // The window went to another screen: the picture follows its ratio at once, not at the
+    // next paint. A new ratio on the same screen shows first in the paint it brings.
+    if (event->type() == QEvent::ScreenChangeInternal && m_canvas)
+        canvas();
+    return QWidget::event(event);
 }
 
 void DrawingArea::paintEvent(QPaintEvent *)

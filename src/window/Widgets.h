@@ -33,14 +33,19 @@ class DrawingArea : public QWidget {
 public:
     explicit DrawingArea(QWidget *parent = nullptr);
 
-    /* The picture, always sized like the widget. */
+    /* The picture, always sized like the widget and at its device-pixel ratio. */
     Canvas &canvas();
 
 signals:
     void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void mouseMoved(Qt::KeyboardModifiers modifiers, int x, int y);
+    /* The picture was made again at the widget's new device-pixel ratio (another screen, or
+       its screen's new scale): it shows the old one scaled until it is drawn again. Emitted
+       from whichever call noticed the change, a paint among them. */
+    void ratioChanged();
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;

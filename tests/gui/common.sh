@@ -289,3 +289,52 @@ check_frame_centred() {
     [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
         fail "the frame ${fw}x${fh}+${left}+${top} is not centred in ${aw}x${ah}+${ax}+${ay}"
 }
+
+# Splits the screen into RandR monitors side by side from its left edge, one per NAME=WxH
+# argument, the first on the screen's output; Qt then has a screen of each name
+# (QT_SCREEN_SCALE_FACTORS gives them factors by name). Waits for the server to list them.
+split_screen_into_monitors() {
+    local output x=0 monitor name size w h owner
+    output=$(xrandr | awk '/ connected/ { print $1; exit }')
+    [ -n "$output" ] || fail "the X server reports no output to split"
+    owner="$output"
+    for monitor in "$@"; do
+        name=${monitor%%=*} size=${monitor#*=}
+        w=${size%x*} h=${size#*x}
+        # Sizes in millimetres, at 96 dots per inch.
+        xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+0" "$owner" >/dev/null ||
+            fail "xrandr could not make monitor $name"
+        owner=none
+        x=$((x + w))
+    done
+    for _ in $(seq 100); do
+        [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: $#" ] && return 0
+        sleep 0.05
+    done
+    fail "the X server lists $(xrandr --listmonitors | head -n 1), not the $# made"
+}
+
+# The geometry of RandR monitor $1 in device pixels, as "x y width height".
+monitor_geometry() {
+    xrandr --listmonitors | awk -v name="$1" '$2 == name || $2 == "+" name || $2 == "*" name {
+        split($3, g, /[x+\/]/); print g[5], g[6], g[1], g[3]; found = 1 }
+        END { exit !found }' || fail "no monitor $1"
+}
+
+# The main window's client area on the screen, in device pixels, as "x y width height".
+client_geometry() {
+    xwininfo -id "$WID" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# Waits up to 5 s for the client area to be $1 x $2 device pixels; fails the test otherwise,
+# saying $3 if given.
+wait_for_client_size() {
+    local g=""
+    for _ in $(seq 100); do
+        g=$(client_geometry)
+        [ "$(cut -d' ' -f3,4 <<<"$g")" = "$1 $2" ] && return 0
+        sleep 0.05
+    done
+    fail "${3:+$3: }the client area is $g, not $1 x $2"
+}
