@@ -182,7 +182,7 @@ captions_logged() {
 # Logs every caption the window shows from now on into $WORK/captions.log, each line led by
 # its time in ns; returns once the caption it shows now is logged.
 log_captions() {
-    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
+    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME 2>"$WORK/xprop.log" | while IFS= read -r line; do
         printf '%s %s\n' "$(date +%s%N)" "$line"
     done >"$WORK/captions.log" &
     PIDS+=($!)
