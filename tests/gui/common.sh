@@ -82,6 +82,35 @@ start_accessibility_bus() {
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 }
 
+# Starts tests/gui/listen.py for the program started last, its lines going to $WORK/told, and
+# returns once the program tells it: the program tells only the listeners it has learnt of, so
+# the pointer moves about the drawing area until the bottom strip's new name is told. Sets
+# LISTENER to its process.
+start_listener() {
+    /usr/bin/python3 "$HERE_GUI/listen.py" "$APP_PID" >"$WORK/told" 2>&1 &
+    LISTENER=$!
+    PIDS+=("$LISTENER")
+    wait_until 30 grep -q '^listening' "$WORK/told" || fail "no listener: $(cat "$WORK/told")"
+    wait_until 30 told_after_a_move || fail "the listener hears nothing of the program: $(cat "$WORK/told")"
+}
+
+LISTENER_MOVES=0
+told_after_a_move() {
+    LISTENER_MOVES=$((LISTENER_MOVES + 1))
+    xdotool mousemove --window "$WID" $((200 + LISTENER_MOVES % 2)) $((AREA_TOP + 200))
+    grep -q '^name status bar: ' "$WORK/told"
+}
+
+# Whether the listener has told, after its line $1, the line $2.
+told_since() {
+    tail -n +$(($1 + 1)) "$WORK/told" | grep -qxF -- "$2"
+}
+
+stop_listener() {
+    kill "$LISTENER" 2>/dev/null || true
+    wait "$LISTENER" 2>/dev/null || true
+}
+
 # The first visible window that xdotool finds with the search arguments given; empty if none.
 visible_window() {
     xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
