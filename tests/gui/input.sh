@@ -12,9 +12,14 @@ click_in_area() {
     click_at "$1" $(($2 + AREA_TOP)) "${3:-1}"
 }
 
+# Client pixel $1 in device pixels: times SCALE, where a test scales the window (QT_SCALE_FACTOR).
+scaled() {
+    awk -v v="$1" -v f="${SCALE:-1}" 'BEGIN { printf "%d", v * f }'
+}
+
 # Clicks the middle of the text box, which empties it.
 click_box() {
-    click_at "$BOX_X" "$BOX_Y"
+    click_at "$(scaled "$BOX_X")" "$(scaled "$BOX_Y")"
 }
 
 # Reads the PRIMARY selection into SELECTION; fails while it holds $1, or nothing.
