@@ -262,6 +262,41 @@ area_pixels() {
         awk -v ox="$x" -v oy="$y" -F'[ ,:()]+' 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
 }
 
+# The red pixels about area point ($2, $3) in screenshot $1, as "x,y " pairs.
+marker_pixels() {
+    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk '$3 > 200 && $4 < 60 && $5 < 60 { print $1 "," $2 }' |
+        sort | tr '\n' ' '
+}
+
+# Whether screenshot $1 shows the 2 x 2 red marker on area pivot ($2, $3).
+marker_on() {
+    local x="$2" y="$3"
+    [ "$(marker_pixels "$1" "$x" "$y")" = "$x,$y $x,$((y + 1)) $((x + 1)),$y $((x + 1)),$((y + 1)) " ]
+}
+
+# Dark pixels of text (not the red marker's) right of and below area pivot ($2, $3) in $1.
+ink_right_below() {
+    area_pixels "$1" $(($2 + 2)) "$3" 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }'
+}
+
+# Dark pixels above area pivot ($2, $3) in $1.
+ink_above() {
+    area_pixels "$1" $(($2 - 40)) $(($3 - 30)) 120 29 | awk '$3 + $4 + $5 < 300 { n++ } END { print n + 0 }'
+}
+
+# Whether screenshot $1 shows a run's last frame about area pivot ($2, $3): the marker, and the
+# text at escapement 0, reading left to right right of and below it.
+last_frame_drawn() {
+    marker_on "$@" && [ "$(ink_right_below "$@")" -gt 40 ] && [ "$(ink_above "$@")" -eq 0 ]
+}
+
+# Waits for screenshot $1 to show the last frame of a run about area pivot ($2, $3); fails the
+# test otherwise, saying what it shows.
+wait_for_last_frame() {
+    screenshot_until 30 "$1" last_frame_drawn "$2" "$3" ||
+        fail "last frame: red pixels at $(marker_pixels "$@"), ink below $(ink_right_below "$@"), above $(ink_above "$@")"
+}
+
 # Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
 # fails the test if it is still running then.
 program_ended() {

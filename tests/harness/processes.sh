@@ -52,9 +52,14 @@ end_marked_processes() {
     kill -KILL $left 2>/dev/null || true
 }
 
-# The directory Wine's server keeps for the prefix $1 while it runs (under /tmp whatever TMPDIR
-# says, named by the prefix's device and inode), printed whether it is there or not.
+# The folder Wine's server keeps for the prefix $1 while it runs, printed whether it is there or
+# not: Debian's Wine names one it makes in the temporary directory in the prefix's file
+# "wineserver"; Wine itself uses /tmp/.wine-UID/server-DEVICE-INODE of the prefix.
 wine_server_dir() {
+    if [ -f "$1/wineserver" ]; then
+        echo "${TMPDIR:-/tmp}/$(cat "$1/wineserver")"
+        return 0
+    fi
     local dev ino
     read -r dev ino < <(stat -c '%d %i' "$1" 2>/dev/null) || return 1
     printf '/tmp/.wine-%s/server-%x-%x\n' "$(id -u)" "$dev" "$ino"
