@@ -130,14 +130,20 @@ strip_changed_from() {
     [ "$(strip_picture)" != "$1" ]
 }
 
-# Returns once the program has handled all input sent before: the pointer moves to another
-# point of the drawing area, and the bottom strip, which reads the pointer's place there, shows
-# the change. Moves the pointer.
+# Moves the pointer to the other of two points of the drawing area, and tells whether the bottom
+# strip, which reads the pointer's place there, shows a change from picture $1 within 2 s.
 SYNC_POINT=0
+strip_follows_a_move() {
+    SYNC_POINT=$((1 - SYNC_POINT))
+    xdotool mousemove --window "$WID" $((123 + 111 * SYNC_POINT)) $((AREA_TOP + 234 - 111 * SYNC_POINT))
+    wait_until 2 strip_changed_from "$1"
+}
+
+# Returns once the program has handled all input sent before: the pointer moves about the
+# drawing area until the strip shows a change (under Wine the first move after a message box
+# can go unseen). Moves the pointer.
 sync_with_program() {
     local before
     before=$(strip_picture)
-    SYNC_POINT=$((1 - SYNC_POINT))
-    xdotool mousemove --window "$WID" $((123 + 111 * SYNC_POINT)) $((AREA_TOP + 234 - 111 * SYNC_POINT))
-    wait_until 30 strip_changed_from "$before" || fail "the bottom strip does not follow the pointer"
+    wait_until 30 strip_follows_a_move "$before" || fail "the bottom strip does not follow the pointer"
 }
