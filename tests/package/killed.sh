@@ -13,14 +13,16 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
     echo "FAIL: needs root for namespaces and mounts (CI runs it as root)" >&2
     exit 1
 }
+source "$HERE/namespaces.sh"
 # A mount namespace and /tmp of this test's own, in which whatever package.sh mounts or leaves in
 # /tmp shows.
 if [ -z "${KILLED_TEST_OWN_TMP:-}" ]; then
+    check_mount_namespaces
     exec unshare --mount --propagation private env KILLED_TEST_OWN_TMP=1 bash "$0" "$@"
 fi
 unset KILLED_TEST_OWN_TMP
-source "$HERE/namespaces.sh"
-CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+source "$HERE/../../scripts/test-cache.sh"
+CACHE="$TEXT_ROTATION_TEST_CACHE"
 mkdir -p "$CACHE/archives/partial" "$CACHE/lists/partial"
 private_tmp "$1" "$2" "$CACHE"
 source "$HERE/../gui/common.sh" "$HERE/package.sh"

@@ -4,8 +4,8 @@
 # holding the expected files. Then installed with apt on a minimal Debian 12 made by
 # debootstrap from the archive this machine uses, and started from there for one run.
 #   package.sh SOURCE_DIR BUILD_DIR
-# The minimal system and the downloaded packages are kept in $TEXT_ROTATION_TEST_CACHE
-# (default /var/cache/text-rotation-tests), so only the first run downloads much.
+# The minimal system and the downloaded packages are kept in the tests' cache
+# (scripts/test-cache.sh), so only the first run downloads much.
 # The test is the first process of namespaces of its own, with a /tmp of its own that holds its
 # work, its X display :0 and the minimal system it installs in: nothing outlives it however it
 # ends, even by SIGKILL, and runs beside it never meet it.
@@ -17,7 +17,8 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 }
 source "$HERE/namespaces.sh"
 own_namespaces "$@"
-CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+source "$HERE/../../scripts/test-cache.sh"
+CACHE="$TEXT_ROTATION_TEST_CACHE"
 mkdir -p "$CACHE/archives/partial" "$CACHE/lists/partial"
 private_tmp "$1" "$2" "$CACHE"
 SOURCE="$1"
