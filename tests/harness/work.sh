@@ -4,7 +4,8 @@
 #   - WORK, a work directory of the test's own in the temporary directory, and TEST_WORK_MARK, the
 #     environment entry that marks whatever the test starts (processes.sh);
 #   - PIDS, where the test adds what it starts, and CLEANUP_HOOKS, functions run first at the end
-#     (Wine's processes go before their display);
+#     (Wine's processes go before their display), which find the test's exit status in
+#     CLEANUP_STATUS;
 #   - the end of all that and the removal of WORK however the test ends: success, failure,
 #     SIGINT, SIGTERM (after a SIGKILL, the next run's sweep.sh takes what it left);
 #   - fail, and wait_until for waits with a bound.
@@ -26,6 +27,7 @@ cleanup() {
     # Nothing here may end the cleanup early.
     set +e
     trap - EXIT INT TERM HUP
+    CLEANUP_STATUS=$status
     local hook i
     for hook in "${CLEANUP_HOOKS[@]}"; do
         "$hook"

@@ -29,15 +29,13 @@ source "$HERE/../gui/common.sh" "$HERE/package.sh"
 source "$HERE/archive.sh"
 PACKAGE_PID=""
 
-killed_cleanup() {
-    local status=$?
-    # unshare holds SIGTERM back until its child ends.
+# unshare holds SIGTERM back until its child ends. The work directory goes with this test's
+# /tmp, and the cache's parts are mounted in it.
+kill_package_test() {
     [ -n "$PACKAGE_PID" ] && kill -KILL "$PACKAGE_PID" 2>/dev/null
-    wait 2>/dev/null || true
-    # The work directory goes with this test's /tmp, and the cache's parts are mounted in it.
-    exit "$status"
+    return 0
 }
-trap killed_cleanup EXIT
+CLEANUP_HOOKS+=(kill_package_test)
 
 MIRROR=$(host_sources | awk '$2 == "bookworm" { print $1; exit }')
 [ -n "$MIRROR" ] || fail "this machine's apt sources have no bookworm suite"
