@@ -40,13 +40,14 @@ box_text() {
     local mark="text-rotation-test: no selection of the program's yet" owner
     printf '%s' "$mark" | xclip -quiet -selection primary -i >/dev/null 2>&1 &
     owner=$!
-    if ! wait_until 10 primary_is "$mark"; then
+    if ! wait_until 30 primary_is "$mark"; then
         kill "$owner" 2>/dev/null || true
         return 1
     fi
     xdotool key --clearmodifiers ctrl+a
+    # A long text takes the program a while to lay out on a busy machine.
     local taken=0
-    wait_until 10 primary_changed_from "$mark" && taken=1
+    wait_until 60 primary_changed_from "$mark" && taken=1
     xdotool key --clearmodifiers End
     kill "$owner" 2>/dev/null || true
     wait "$owner" 2>/dev/null || true
