@@ -6,12 +6,14 @@
 # the test's cleanup, and a later sweep after a SIGKILL, find them all.
 
 # The start time of process $1 in clock ticks since boot (with its pid, the process itself: a
-# reused pid has another); fails when there is no such process.
+# reused pid has another); fails when there is no such process, or only its exit status is
+# left (a zombie).
 process_start() {
     local stat
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     # The fields after the command's name, which may hold spaces and parentheses.
     read -r -a stat <<<"${stat##*) }"
+    [ "${stat[0]}" != Z ] || return 1
     echo "${stat[19]}"
 }
 
