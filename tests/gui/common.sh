@@ -49,10 +49,11 @@ start_display() {
     wait_until 30 window_manager_runs || fail "openbox did not start: $(tail -n 5 "$WORK/openbox.log")"
 }
 
-# The accessibility bus's address, once its launcher answers for it; empty until then.
-accessibility_bus_address() {
-    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true
+# Whether the accessibility bus's launcher answers with the bus's address; sets A11Y_ADDRESS.
+accessibility_bus_up() {
+    A11Y_ADDRESS=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true)
+    [ -n "$A11Y_ADDRESS" ]
 }
 
 # A private session bus and accessibility bus under the test's own display, and the program's
@@ -73,10 +74,9 @@ start_accessibility_bus() {
     [ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
     "$launcher" --launch-immediately >"$WORK/at-spi.log" 2>&1 &
     PIDS+=($!)
-    wait_until 30 test -n "$(accessibility_bus_address)" ||
-        fail "the accessibility bus did not start: $(cat "$WORK/at-spi.log")"
+    wait_until 30 accessibility_bus_up || fail "the accessibility bus did not start: $(cat "$WORK/at-spi.log")"
     # The registry is started on demand by the accessibility bus; asking for it starts it now.
-    dbus-send --bus="$(accessibility_bus_address)" --print-reply --dest=org.a11y.atspi.Registry \
+    dbus-send --bus="$A11Y_ADDRESS" --print-reply --dest=org.a11y.atspi.Registry \
         /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>"$WORK/registry.log" ||
         fail "at-spi2-registryd did not answer: $(cat "$WORK/registry.log" "$WORK/at-spi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
