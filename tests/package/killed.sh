@@ -29,13 +29,18 @@ source "$HERE/../gui/common.sh" "$HERE/package.sh"
 source "$HERE/archive.sh"
 PACKAGE_PID=""
 
-# unshare holds SIGTERM back until its child ends. The work directory goes with this test's
-# /tmp, and the cache's parts are mounted in it.
-kill_package_test() {
+# unshare holds SIGTERM back until its child ends. The shared cache's parts are mounted in the
+# work directory: they leave it before the cleanup removes it, or it would empty them.
+OWN_CACHE_PARTS=()
+kill_package_test_and_unmount() {
     [ -n "$PACKAGE_PID" ] && kill -KILL "$PACKAGE_PID" 2>/dev/null
+    local part
+    for part in "${OWN_CACHE_PARTS[@]}"; do
+        umount "$part" 2>/dev/null || umount -l "$part"
+    done
     return 0
 }
-CLEANUP_HOOKS+=(kill_package_test)
+CLEANUP_HOOKS+=(kill_package_test_and_unmount)
 
 MIRROR=$(host_sources | awk '$2 == "bookworm" { print $1; exit }')
 [ -n "$MIRROR" ] || fail "this machine's apt sources have no bookworm suite"
@@ -48,11 +53,13 @@ mkdir "$own_cache" "$own_cache/archives" "$own_cache/lists"
 for part in lock base.tar base.id; do
     touch "$own_cache/$part"
     mount --bind "$CACHE/$part" "$own_cache/$part"
+    OWN_CACHE_PARTS+=("$own_cache/$part")
 done
 mount -o remount,bind,ro "$own_cache/base.tar"
 mount -o remount,bind,ro "$own_cache/base.id"
 for part in archives lists; do
     mount --bind "$CACHE/$part" "$own_cache/$part"
+    OWN_CACHE_PARTS+=("$own_cache/$part")
 done
 export TEXT_ROTATION_TEST_CACHE="$own_cache"
 
