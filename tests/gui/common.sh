@@ -90,14 +90,16 @@ start_listener() {
     /usr/bin/python3 "$HERE_GUI/listen.py" "$APP_PID" >"$WORK/told" 2>&1 &
     LISTENER=$!
     PIDS+=("$LISTENER")
-    wait_until 30 grep -q '^listening' "$WORK/told" || fail "no listener: $(cat "$WORK/told")"
+    wait_until 30 grep -qs '^listening' "$WORK/told" || fail "no listener: $(cat "$WORK/told")"
     wait_until 30 told_after_a_move || fail "the listener hears nothing of the program: $(cat "$WORK/told")"
 }
 
+# Moves the pointer between two points of the drawing area far enough apart to read apart at
+# any scale, and tells whether a name of the strip has been told.
 LISTENER_MOVES=0
 told_after_a_move() {
     LISTENER_MOVES=$((LISTENER_MOVES + 1))
-    xdotool mousemove --window "$WID" $((200 + LISTENER_MOVES % 2)) $((AREA_TOP + 200))
+    xdotool mousemove --window "$WID" $((200 + 40 * (LISTENER_MOVES % 2))) $((AREA_TOP + 200))
     grep -q '^name status bar: ' "$WORK/told"
 }
 
