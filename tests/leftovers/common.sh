@@ -2,7 +2,7 @@
 # of its own, which every process it starts inherits in TMPDIR, so that what is left of it shows
 # there and among the processes. Sourced after work.sh.
 
-# Makes the temporary directory ($WORK/tmp) that run_test_in_own_tmp gives the test.
+# The temporary directory that start_test_in_own_tmp gives the test.
 OWN_TMP="$WORK/tmp"
 mkdir "$OWN_TMP"
 
