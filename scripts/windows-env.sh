@@ -15,7 +15,8 @@ WINDOWS_DIST_DIR="$WINDOWS_BUILD_DIR/dist"
 WINDOWS_TOOLCHAIN="$WINDOWS_ROOT/cmake/mingw-w64-x86_64.cmake"
 # The target triplet, for the toolchain file (which takes it from here), the tools and the runtime.
 MINGW_TRIPLET=x86_64-w64-mingw32
-WINDOWS_CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+source "$WINDOWS_ROOT/scripts/test-cache.sh"
+WINDOWS_CACHE="$TEXT_ROTATION_TEST_CACHE"
 
 # The Qt the host's development package is, so that the host's moc, rcc and uic match it.
 WINDOWS_QT_SOURCE_VERSION="$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || true)"

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install lays out the program, its desktop entry, its icon in every size, its metainfo,
 # manual pages and documentation. The package built from the same rules is tried by package.sh.
-set -euo pipefail
+source "$(dirname "$0")/harness/work.sh"
 BUILD="$1"
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 share="$WORK/prefix/share"

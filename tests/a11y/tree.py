@@ -1,6 +1,10 @@
 """Reads the program's accessibility tree over AT-SPI and checks what a screen reader gets.
 
-Arguments: the program's process id and its X window id (for pointer moves and clicks)."""
+Arguments: the program's process id, its X window id (for pointer moves and clicks) and the
+drawing area's first client row (tests/gui/geometry.sh's AREA_TOP).
+
+An object that goes while it is being read (the About box closing) counts as gone: AT-SPI
+answers for it with an error."""
 
 import re
 import subprocess
@@ -34,7 +38,10 @@ frame | {PROGRAM_TITLE} |
 
 pid = int(sys.argv[1])
 wid = sys.argv[2]
+area_top = int(sys.argv[3])
 failures = []
+# The bounds of the waits below: a loaded machine answers late, never wrongly.
+PATIENCE = 30
 
 
 def check(condition, message):
@@ -45,7 +52,10 @@ def check(condition, message):
 
 
 def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    try:
+        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except GLib.Error:  # gone meanwhile
+        return []
 
 
 def dump(node, depth=0):
@@ -56,8 +66,11 @@ def dump(node, depth=0):
 
 
 def find(node, predicate):
-    if predicate(node):
-        return node
+    try:
+        if predicate(node):
+            return node
+    except GLib.Error:  # gone meanwhile
+        return None
     for child in children(node):
         found = find(child, predicate)
         if found:
@@ -127,7 +140,7 @@ def application_shown():
     return app is not None and len(top_levels(app)) > 0
 
 
-if not pump(10, application_shown):
+if not pump(PATIENCE, application_shown):
     sys.exit(f"FAIL: no application with process {pid} on the accessibility bus")
 print(f"{app.get_role_name()} | {app.get_name()} |")
 windows = top_levels(app)
@@ -150,36 +163,39 @@ if check(link is not None, "no link in the tree"):
         def about_open():
             global about
             for window in top_levels(app):
-                if window.get_role() != Atspi.Role.FRAME and find(
-                        window, lambda n: n.get_name().startswith(ABOUT_FIRST_LINE)):
-                    about = window
-                    return True
+                try:
+                    if window.get_role() != Atspi.Role.FRAME and find(
+                            window, lambda n: n.get_name().startswith(ABOUT_FIRST_LINE)):
+                        about = window
+                        return True
+                except GLib.Error:  # a window that went while it was read
+                    continue
             return False
 
-        if check(pump(5, about_open), "no About box appeared after the press action"):
+        if check(pump(PATIENCE, about_open), "no About box appeared after the press action"):
             print("About box:")
             print("\n".join("  " + line for line in dump(about)))
             button = find(about, lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON)
             if check(button is not None, "the About box has no button"):
                 names = action_names(button)
                 button.do_action(names.index("Press") if "Press" in names else 0)
-                check(pump(5, lambda: not about_open()), "the About box did not close")
+                check(pump(PATIENCE, lambda: not about_open()), "the About box did not close")
 
 # The pointer readout is announced as the strip's name.
 strip = find(form, lambda n: n.get_role() == Atspi.Role.STATUS_BAR)
-xdotool("mousemove", "--window", wid, "200", "141")
+xdotool("mousemove", "--window", wid, "200", str(100 + area_top))
 readout = ("status bar", "Координаты указателя: X: 200; Y: 100")
-check(pump(5, lambda: readout in announced), f"no announcement {readout}; heard {announced}")
+check(pump(PATIENCE, lambda: readout in announced), f"no announcement {readout}; heard {announced}")
 check(strip.get_name() == readout[1], f"the strip is named '{strip.get_name()}'")
 
 # A run: the text goes in through the text box's editable text, the press is the pointer's.
 box = find(form, lambda n: n.get_role() == Atspi.Role.TEXT)
 check(box.set_text_contents("Привет"), "the text box took no text")
-check(pump(2, lambda: box.get_text(0, -1) == "Привет"), f"the text box holds '{box.get_text(0, -1)}'")
+check(pump(PATIENCE, lambda: box.get_text(0, -1) == "Привет"), f"the text box holds '{box.get_text(0, -1)}'")
 del announced[:]
-xdotool("mousemove", "--window", wid, "100", "91", "click", "1")
+xdotool("mousemove", "--window", wid, "100", str(50 + area_top), "click", "1")
 last = ("frame", "X: 100; Y: 50 | 0 градусов")
-check(pump(10, lambda: last in announced), f"the run's last caption was not announced; heard {announced}")
+check(pump(PATIENCE, lambda: last in announced), f"the run's last caption was not announced; heard {announced}")
 captions = [name for role, name in announced if role == "frame"]
 if captions:
     print(f"main window names during the run: {captions[0]!r} ... {captions[-1]!r} ({len(captions)})")

@@ -10,7 +10,7 @@ start_program
 
 # The system's interpreter: the AT-SPI bindings are Debian packages, not in a private Python.
 [ -x /usr/bin/python3 ] || fail "/usr/bin/python3 is missing"
-/usr/bin/python3 "$(dirname "$0")/tree.py" "$APP_PID" "$WID" || {
+/usr/bin/python3 "$(dirname "$0")/tree.py" "$APP_PID" "$WID" "$AREA_TOP" || {
     echo "--- program output:" >&2
     cat "$WORK/program.log" >&2
     fail "the accessibility tree is not as it should be"

@@ -8,37 +8,37 @@ start_program
 [ -z "$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -o 'window id')" ] ||
     fail "something activates windows here"
 check_frame_centred
-sleep 0.3
-screenshot "$WORK/shown.png"
 
-# Dark pixels inside the text box's frame, right of where the caret stands (client
-# 15..157 x 11..26): the prompt's letters.
+# Dark pixels inside the text box's frame, right of where the caret stands: the prompt's letters.
 box_ink() {
-    convert "$1" -crop 142x15+15+11 +repage -depth 8 txt:- |
-        awk -F'[ ,:()]+' 'NR > 1 && $3 + $4 + $5 < 300 { n++ } END { print n + 0 }'
+    convert "$1" -crop "$((EDIT_WIDTH - 11))x$((EDIT_HEIGHT - 6))+$((EDIT_LEFT + 7))+$((EDIT_TOP + 3))" +repage \
+        -depth 8 txt:- | awk -F'[ ,:()]+' 'NR > 1 && $3 + $4 + $5 < 300 { n++ } END { print n + 0 }'
 }
-ink=$(box_ink "$WORK/shown.png")
-[ "$ink" -gt 30 ] || fail "no prompt in the box ($ink dark pixels)"
+prompt_shown() { [ "$(box_ink "$1")" -gt 30 ]; }
+box_blank() { [ "$(box_ink "$1")" = 0 ]; }
+screenshot_until 30 "$WORK/shown.png" prompt_shown ||
+    fail "no prompt in the box ($(box_ink "$WORK/shown.png") dark pixels)"
 
-corners=$(area_pixels "$WORK/shown.png" 0 0 2 2 && area_pixels "$WORK/shown.png" 686 405 2 2)
+# The area's outline is black and its inside white, at both ends.
+r=$((IMAGE_WIDTH - 2))
+b=$((IMAGE_HEIGHT - 2))
+corners=$(area_pixels "$WORK/shown.png" 0 0 2 2 && area_pixels "$WORK/shown.png" "$r" "$b" 2 2)
 expected="0 0 0 0 0
 1 0 0 0 0
 0 1 0 0 0
 1 1 255 255 255
-686 405 255 255 255
-687 405 0 0 0
-686 406 0 0 0
-687 406 0 0 0"
+$r $b 255 255 255
+$((r + 1)) $b 0 0 0
+$r $((b + 1)) 0 0 0
+$((r + 1)) $((b + 1)) 0 0 0"
 [ "$corners" = "$expected" ] || fail "drawing area not prepared: $corners"
 
 # A click empties the box (so the ink above was text); typed text then turns.
-click_at 80 18
-sleep 0.3
-screenshot "$WORK/emptied.png"
-[ "$(box_ink "$WORK/emptied.png")" = 0 ] || fail "the box kept its ink after the click"
-xdotool type --delay 20 "abc"
-sleep 0.3
-click_at 300 200
-wait_for_title "X: 300; Y: 159 | 360 градусов"
-wait_for_title "X: 300; Y: 159 | 0 градусов" "run did not end"
+click_box
+screenshot_until 30 "$WORK/emptied.png" box_blank || fail "the box kept its ink after the click"
+type_into_box "abc"
+log_captions
+click_in_area 300 159
+wait_for_logged_end 4
+check_clockwise_captions 300 159
 echo "bare: ok"

@@ -1,26 +1,13 @@
 # Helpers for the real-window tests: a private Xvfb display with openbox, the program in it,
-# and pixel reads from screenshots. Sourced by each test; $1 of the test is the program.
-set -euo pipefail
+# its captions, and pixel reads from screenshots; input into it is in input.sh. Sourced by each
+# test; $1 of the test is the program. Coordinates are the client area's (geometry.sh).
+HERE_GUI="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$HERE_GUI/../harness/work.sh"
+source "$HERE_GUI/../harness/xvfb.sh"
+source "$HERE_GUI/geometry.sh"
+source "$HERE_GUI/input.sh"
 
 PROGRAM="$1"
-WORK="$(mktemp -d)"
-PIDS=()
-
-cleanup() {
-    local status=$?
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${PIDS[i]}" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Gives the Russian letters keys of their own, on keys that carry no symbol or only a multimedia
 # one. xdotool types a letter the keyboard lacks by remapping a key for it, and the program,
@@ -43,24 +30,15 @@ add_russian_keys() {
     xmodmap "${rules[@]}" || fail "xmodmap could not add the Russian letters"
 }
 
-# Starts Xvfb and openbox; with --no-window-manager, a bare X server alone. The display is a free
-# one of 100-499, or DISPLAY_NUMBER where the test has a /tmp and a network namespace of its own.
+window_manager_runs() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Starts Xvfb (xvfb.sh) and openbox, and exports DISPLAY; with --no-window-manager, a bare X
+# server alone.
 start_display() {
-    local n=${DISPLAY_NUMBER:-}
-    if [ -z "$n" ]; then
-        for n in $(seq $((100 + $$ % 300)) 499); do
-            [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-        done
-    fi
-    # -noreset: the keys added below would go with a reset when the last client leaves.
-    Xvfb ":$n" -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
-    PIDS+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-        xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.05
-    done
-    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    start_xvfb
+    export DISPLAY="$X_DISPLAY"
     add_russian_keys
     if [ "${1:-}" = --no-window-manager ]; then
         NO_WINDOW_MANAGER=1
@@ -68,11 +46,14 @@ start_display() {
     fi
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.05
-    done
-    fail "openbox did not start"
+    wait_until 30 window_manager_runs || fail "openbox did not start: $(tail -n 5 "$WORK/openbox.log")"
+}
+
+# Whether the accessibility bus's launcher answers with the bus's address; sets A11Y_ADDRESS.
+accessibility_bus_up() {
+    A11Y_ADDRESS=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true)
+    [ -n "$A11Y_ADDRESS" ]
 }
 
 # A private session bus and accessibility bus under the test's own display, and the program's
@@ -89,48 +70,105 @@ start_accessibility_bus() {
     export DBUS_SESSION_BUS_ADDRESS
     [ -n "$DBUS_SESSION_BUS_ADDRESS" ] || fail "the private session bus gave no address"
 
-    local launcher=/usr/libexec/at-spi-bus-launcher a11y_address=""
+    local launcher=/usr/libexec/at-spi-bus-launcher
     [ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
     "$launcher" --launch-immediately >"$WORK/at-spi.log" 2>&1 &
     PIDS+=($!)
-    for _ in $(seq 100); do
-        a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-            org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ' || true)
-        [ -n "$a11y_address" ] && break
-        sleep 0.05
-    done
-    [ -n "$a11y_address" ] || fail "the accessibility bus did not start: $(cat "$WORK/at-spi.log")"
+    wait_until 30 accessibility_bus_up || fail "the accessibility bus did not start: $(cat "$WORK/at-spi.log")"
     # The registry is started on demand by the accessibility bus; asking for it starts it now.
-    dbus-send --bus="$a11y_address" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
-        org.freedesktop.DBus.Peer.Ping >/dev/null 2>"$WORK/registry.log" ||
+    dbus-send --bus="$A11Y_ADDRESS" --print-reply --dest=org.a11y.atspi.Registry \
+        /org/a11y/atspi/registry org.freedesktop.DBus.Peer.Ping >/dev/null 2>"$WORK/registry.log" ||
         fail "at-spi2-registryd did not answer: $(cat "$WORK/registry.log" "$WORK/at-spi.log")"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 }
 
-# Starts the program (extra arguments go to it) and sets APP_PID and WID. With LAUNCHER set
-# (a command and its arguments), the program is started through it; then, or with
-# WINDOW_BY_CLASS set (a program in a PID namespace of its own gives its window a process id of
-# that namespace), the window is looked for by its class name instead of its process.
+# Starts tests/gui/listen.py for the program started last, its lines going to $WORK/told, and
+# returns once the program tells it: the program tells only the listeners it has learnt of, so
+# the pointer moves about the drawing area until the bottom strip's new name is told. Sets
+# LISTENER to its process.
+start_listener() {
+    /usr/bin/python3 "$HERE_GUI/listen.py" "$APP_PID" >"$WORK/told" 2>&1 &
+    LISTENER=$!
+    PIDS+=("$LISTENER")
+    wait_until 30 grep -qs '^listening' "$WORK/told" || fail "no listener: $(cat "$WORK/told")"
+    wait_until 30 told_after_a_move || fail "the listener hears nothing of the program: $(cat "$WORK/told")"
+}
+
+# Moves the pointer between two points of the drawing area far enough apart to read apart at
+# any scale, and tells whether a name of the strip has been told.
+LISTENER_MOVES=0
+told_after_a_move() {
+    LISTENER_MOVES=$((LISTENER_MOVES + 1))
+    xdotool mousemove --window "$WID" $((200 + 40 * (LISTENER_MOVES % 2))) $((AREA_TOP + 200))
+    grep -q '^name status bar: ' "$WORK/told"
+}
+
+# Whether the listener has told, after its line $1, the line $2.
+told_since() {
+    tail -n +$(($1 + 1)) "$WORK/told" | grep -qxF -- "$2"
+}
+
+stop_listener() {
+    kill "$LISTENER" 2>/dev/null || true
+    wait "$LISTENER" 2>/dev/null || true
+}
+
+# The first visible window that xdotool finds with the search arguments given; empty if none.
+visible_window() {
+    xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
+}
+
+# Whether the window's middle shows 8 x 8 pixels of the drawing area's white: the window has
+# been painted (before, it shows whatever the X server left there, which is never that).
+window_painted() {
+    local w h
+    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
+        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
+    [ "$w" -gt 0 ] || return 1
+    import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[ ,:()]+' 'NR > 1 { n++; if ($3 != 255 || $4 != 255 || $5 != 255) bad++ }
+            END { exit !(n == 64 && bad == 0) }'
+}
+
+window_active() {
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]
+}
+
+# Waits for window $1 to be the active one; fails the test otherwise, saying $2.
+wait_for_active() {
+    wait_until 30 window_active "$1" || fail "$2: window $1 never became active"
+}
+
+# Whether a window xdotool finds with the search arguments given is mapped; sets WID to it. Fails
+# the test if the program has ended instead.
+main_window_mapped() {
+    WID=$(visible_window "$@")
+    [ -n "$WID" ] && return 0
+    kill -0 "$APP_PID" 2>/dev/null ||
+        fail "the program ended before it showed a window: $(head -c 2000 "$WORK/program.log")"
+    return 1
+}
+
+# Waits for the program's main window: mapped (WID), active where a window manager activates
+# windows, and painted. The arguments are xdotool's search for it.
+wait_for_main_window() {
+    wait_until 60 main_window_mapped "$@" || fail "the program mapped no window"
+    [ -n "${NO_WINDOW_MANAGER:-}" ] || wait_for_active "$WID" "the main window"
+    wait_until 30 window_painted || fail "the main window was never painted"
+}
+
+# Starts the program (extra arguments go to it) and sets APP_PID and WID, once its window is
+# mapped, active and painted. With LAUNCHER set (a command and its arguments), the program is
+# started through it; then, or with WINDOW_BY_CLASS set (a program in a PID namespace of its
+# own gives its window a process id of that namespace), the window is looked for by its class
+# name instead of its process.
 start_program() {
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK" ${LAUNCHER:-} "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     PIDS+=("$APP_PID")
     local search=(--pid "$APP_PID")
     [ -n "${LAUNCHER:-}${WINDOW_BY_CLASS:-}" ] && search=(--classname text-rotation)
-    WID=""
-    for _ in $(seq 400); do
-        WID=$(xdotool search --onlyvisible "${search[@]}" 2>/dev/null | head -n 1 || true)
-        [ -n "$WID" ] && break
-        sleep 0.05
-    done
-    [ -n "$WID" ] || fail "the program mapped no window"
-    # Mapped is not yet painted and focused (nothing focuses it without a window manager).
-    for _ in $(seq 100); do
-        [ -n "${NO_WINDOW_MANAGER:-}" ] && break
-        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$WID" ] && break
-        sleep 0.05
-    done
-    sleep 0.3
+    wait_for_main_window "${search[@]}"
 }
 
 # The value of an X property of the main window, as xprop prints it.
@@ -142,38 +180,60 @@ window_title() {
     xprop -id "$WID" -notype _NET_WM_NAME | sed -n 's/^_NET_WM_NAME = "\(.*\)"$/\1/p'
 }
 
-# Waits up to 5 s for the title bar to read $1; fails the test otherwise, saying $2 if given.
+# The caption of a run about area point ($1, $2) at angle $3.
+caption() {
+    echo "X: $1; Y: $2 | $3 градусов"
+}
+
+# Whether the title bar reads what matches the pattern $1 (a shell glob).
+title_like() {
+    # shellcheck disable=SC2053
+    [[ "$(window_title)" == $1 ]]
+}
+
+title_is() {
+    [ "$(window_title)" = "$1" ]
+}
+
+# Waits up to 30 s for the title bar to read $1; fails the test otherwise, saying $2 if given.
+# A caption a run shows for its 100 ms alone can be missed: wait for one that stays.
 wait_for_title() {
-    for _ in $(seq 100); do
-        [ "$(window_title)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "${2:+$2: }title '$(window_title)', not '$1'"
+    wait_until 30 title_is "$1" || fail "${2:+$2: }title '$(window_title)', not '$1'"
+}
+
+# Waits up to 30 s for the title bar to read something that matches the glob $1.
+wait_for_title_like() {
+    wait_until 30 title_like "$1" || fail "${2:+$2: }title '$(window_title)', not like '$1'"
+}
+
+captions_logged() {
+    [ -s "$WORK/captions.log" ]
 }
 
 # Logs every caption the window shows from now on into $WORK/captions.log, each line led by
-# its time in ns.
+# its time in ns; returns once the caption it shows now is logged.
 log_captions() {
-    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME | while IFS= read -r line; do
+    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME 2>"$WORK/xprop.log" | while IFS= read -r line; do
         printf '%s %s\n' "$(date +%s%N)" "$line"
     done >"$WORK/captions.log" &
     PIDS+=($!)
-    sleep 0.3
+    wait_until 30 captions_logged || fail "xprop logged no caption"
 }
 
-# Waits up to $1 s for the log to hold a run's last caption, and a little more for the end.
+last_caption_logged() {
+    grep -q '| 0 градусов' "$WORK/captions.log"
+}
+
+# Waits for the log to hold a run's last caption: for $1 s, the run's time, with room for a
+# busy machine (the captions are checked afterwards).
 wait_for_logged_end() {
-    for _ in $(seq $(($1 * 10))); do
-        grep -q '| 0 градусов' "$WORK/captions.log" && break
-        sleep 0.1
-    done
-    sleep 0.3
+    wait_until $(($1 * 4)) last_caption_logged || true
 }
 
 # Fails the test unless the captions logged are the 37 of a clockwise run about ($1, $2).
 check_clockwise_captions() {
     grep -o '"X: .*"' "$WORK/captions.log" | tr -d '"' >"$WORK/titles"
-    diff <(for d in $(seq 360 -10 0); do echo "X: $1; Y: $2 | $d градусов"; done) "$WORK/titles" >&2 ||
+    diff <(for d in $(seq 360 -10 0); do caption "$1" "$2" "$d"; done) "$WORK/titles" >&2 ||
         fail "captions differ from the 37 of a clockwise run about ($1, $2)"
 }
 
@@ -182,78 +242,78 @@ screenshot() {
     import -window "$WID" "$1"
 }
 
-# Pixels of the drawing area (client y offset 41) as "x y r g b" lines, for the region
-# W x H at X, Y of the drawing area.
+# Takes screenshots into $2 until "$3 ..." (a command given the file) holds, for at most $1
+# seconds: a frame still on its way to the screen is waited for. Returns 1 if it never held.
+screenshot_until() {
+    local seconds="$1"
+    shift
+    wait_until "$seconds" screenshot_shows "$@"
+}
+
+# Takes a screenshot into $1 and tells whether "$2 ..." holds for it.
+screenshot_shows() {
+    local file="$1"
+    shift
+    screenshot "$file" && "$@" "$file"
+}
+
+# Pixels of the drawing area as "x y r g b" lines, for the region W x H at X, Y of the area.
 area_pixels() {
     local shot="$1" x="$2" y="$3" w="$4" h="$5"
-    convert "$shot" -crop "${w}x${h}+${x}+$((y + 41))" +repage -depth 8 txt:- |
+    convert "$shot" -crop "${w}x${h}+${x}+$((y + AREA_TOP))" +repage -depth 8 txt:- |
         awk -v ox="$x" -v oy="$y" -F'[ ,:()]+' 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
 }
 
-# Clicks at client coordinates.
-click_at() {
-    xdotool mousemove --window "$WID" "$1" "$2" click "${3:-1}"
+# The red pixels about area point ($2, $3) in screenshot $1, as "x,y " pairs.
+marker_pixels() {
+    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk '$3 > 200 && $4 < 60 && $5 < 60 { print $1 "," $2 }' |
+        sort | tr '\n' ' '
 }
 
-# Types $1 into the text box as a user would, after a click that empties it. A letter that has no
-# key even after add_russian_keys is typed by remapping a key, and the program can lose the keys
-# after the first remap: so it types a throwaway word first, then empties the box again.
-type_into_box() {
-    click_at 80 18
-    xdotool type --delay 20 "Пр"
-    sleep 0.5
-    click_at 80 18
-    xdotool type --delay 20 "$1"
-    sleep 0.3
+# Whether screenshot $1 shows the 2 x 2 red marker on area pivot ($2, $3).
+marker_on() {
+    local x="$2" y="$3"
+    [ "$(marker_pixels "$1" "$x" "$y")" = "$x,$y $x,$((y + 1)) $((x + 1)),$y $((x + 1)),$((y + 1)) " ]
+}
+
+# Dark pixels of text (not the red marker's) right of and below area pivot ($2, $3) in $1.
+ink_right_below() {
+    area_pixels "$1" $(($2 + 2)) "$3" 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }'
+}
+
+# Dark pixels above area pivot ($2, $3) in $1.
+ink_above() {
+    area_pixels "$1" $(($2 - 40)) $(($3 - 30)) 120 29 | awk '$3 + $4 + $5 < 300 { n++ } END { print n + 0 }'
+}
+
+# Whether screenshot $1 shows a run's last frame about area pivot ($2, $3): the marker, and the
+# text at escapement 0, reading left to right right of and below it.
+last_frame_drawn() {
+    marker_on "$@" && [ "$(ink_right_below "$@")" -gt 40 ] && [ "$(ink_above "$@")" -eq 0 ]
+}
+
+# Waits for screenshot $1 to show the last frame of a run about area pivot ($2, $3); fails the
+# test otherwise, saying what it shows.
+wait_for_last_frame() {
+    screenshot_until 30 "$1" last_frame_drawn "$2" "$3" ||
+        fail "last frame: red pixels at $(marker_pixels "$@"), ink below $(ink_right_below "$@"), above $(ink_above "$@")"
 }
 
 # Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
 # fails the test if it is still running then.
+program_ended() {
+    ! kill -0 "$APP_PID" 2>/dev/null
+}
+
 wait_for_exit() {
-    for _ in $(seq $(($1 * 20))); do
-        if ! kill -0 "$APP_PID" 2>/dev/null; then
-            wait "$APP_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "still running $1 s later"
+    wait_until "$1" program_ended || fail "still running $1 s later"
+    wait "$APP_PID" && EXIT_STATUS=0 || EXIT_STATUS=$?
 }
 
-# Closes message box $1 with Return once it has the focus; fails the test if it stays open.
-close_box_with_return() {
-    for _ in $(seq 50); do
-        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ] && break
-        sleep 0.05
-    done
-    xdotool key Return
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$1" || return 0
-        sleep 0.05
-    done
-    fail "Return did not close the box"
-}
-
-# Pastes the UTF-8 text in file $1 into the text box (emptied by the click first), as a user
-# would from the clipboard.
-paste_into_box() {
-    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
-    PIDS+=($!)
-    sleep 0.3
-    click_at 80 18
-    xdotool key --clearmodifiers ctrl+v
-}
-
-# Waits up to 5 s for a second window of the program (a message box) and prints its id.
-wait_for_box() {
-    local box=""
-    for _ in $(seq 100); do
-        box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
-        [ -n "$box" ] && break
-        sleep 0.05
-    done
-    [ -n "$box" ] || fail "no message box"
-    echo "$box"
+# Ends the program started last and waits for it.
+stop_program() {
+    kill "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
 }
 
 # Clicks the text box, which empties it.

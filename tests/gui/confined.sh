@@ -11,10 +11,10 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-session-bus"
 LAUNCHER="strace -ff -qq -o $WORK/trace -e trace=%network,%file" start_program
 
 type_into_box "abc"
-click_at 300 200
-wait_for_title "X: 300; Y: 159 | 0 градусов"
+click_in_area 300 159
+wait_for_title "$(caption 300 159 0)"
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 5
+wait_for_exit 10
 cat "$WORK"/trace.* >"$WORK/trace"
 
 display="/tmp/.X11-unix/X${DISPLAY#:}"

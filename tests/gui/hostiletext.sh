@@ -9,12 +9,10 @@ start_program
 awk 'BEGIN { printf "a"; for (i = 0; i < 32766; i++) printf "\314\201" }' >"$WORK/text"
 [ "$(wc -c <"$WORK/text")" -eq $((1 + 2 * 32766)) ] || fail "could not make the text"
 paste_into_box "$WORK/text"
-sleep 1
-
 log_captions
 
 pressed=$(date +%s%N)
-click_at 300 241
+click_in_area 300 200
 wait_for_logged_end 8
 check_clockwise_captions 300 200
 last=$(awk '/"X: / { t = $1 } END { print t }' "$WORK/captions.log")

@@ -10,7 +10,7 @@ start_display
 # underline and strokes are drawn in it unblended), as "r g b r g b".
 label_colours() {
     screenshot "$WORK/link.png"
-    convert "$WORK/link.png" -crop 68x13+616+24 +repage -depth 8 txt:- |
+    convert "$WORK/link.png" -crop "${LABEL_WIDTH}x${LABEL_HEIGHT}+${LABEL_LEFT}+${LABEL_TOP}" +repage -depth 8 txt:- |
         awk -F'[ ,:()]+' 'NR > 1 { n[$3 " " $4 " " $5]++ }
         END { for (c in n) if (n[c] > best) { best = n[c]; face = c }
               for (c in n) if (c != face && n[c] > second) { second = n[c]; text = c }
@@ -26,16 +26,28 @@ contrast() {
                 printf "%.2f", (a + 0.05) / (b + 0.05) }'
 }
 
-hover_link() {
-    xdotool mousemove --window "$WID" 640 30
-    sleep 0.1
-    xdotool mousemove --window "$WID" 645 31
-    sleep 0.4
+# Whether the label's text is (r, g, b) $1 exactly, or with $2 "red" or "blue", of that hue.
+label_text_is() {
+    local fr fg fb tr tg tb
+    read -r fr fg fb tr tg tb <<<"$(label_colours)"
+    case "${2:-}" in
+    red) [ "$tr" -gt "$tg" ] && [ "$tr" -gt "$tb" ] ;;
+    blue) [ "$tb" -gt "$tr" ] && [ "$tb" -gt "$tg" ] ;;
+    *) [ "$tr $tg $tb" = "$1" ] ;;
+    esac
 }
 
+# Moves the pointer over the link, entering it first as a hand does, and waits for its text to
+# turn as label_text_is "$@" says.
+hover_link() {
+    xdotool mousemove --window "$WID" $((LINK_X - 10)) "$LINK_Y" mousemove --window "$WID" $((LINK_X - 5)) $((LINK_Y + 1))
+    wait_until 30 label_text_is "$@" || true
+}
+
+# Moves the pointer off the link, onto the drawing area, and waits as hover_link does.
 leave_link() {
     xdotool mousemove --window "$WID" 300 200
-    sleep 0.4
+    wait_until 30 label_text_is "$@" || true
 }
 
 # Default face: the design's colours, exactly.
@@ -43,15 +55,14 @@ start_program
 read -r fr fg fb tr tg tb <<<"$(label_colours)"
 echo "default face ($fr, $fg, $fb): at rest ($tr, $tg, $tb)"
 [ "$tr $tg $tb" = "0 0 128" ] || fail "the link at rest is ($tr, $tg, $tb), not navy (0, 0, 128)"
-hover_link
+hover_link "255 0 0"
 read -r fr fg fb tr tg tb <<<"$(label_colours)"
 echo "default face ($fr, $fg, $fb): hovered ($tr, $tg, $tb)"
 [ "$tr $tg $tb" = "255 0 0" ] || fail "the link hovered is ($tr, $tg, $tb), not red (255, 0, 0)"
-leave_link
+leave_link "0 0 128"
 read -r fr fg fb tr tg tb <<<"$(label_colours)"
 [ "$tr $tg $tb" = "0 0 128" ] || fail "the link after the pointer left is ($tr, $tg, $tb), not navy"
-kill "$APP_PID"
-wait "$APP_PID" 2>/dev/null || true
+stop_program
 
 # A dark desktop, as qt6ct sets one up.
 [ -n "$(find /usr/lib -path '*/qt6/plugins/platformthemes/libqt6ct.so' 2>/dev/null)" ] ||
@@ -72,7 +83,7 @@ ratio=$(contrast "$fr $fg $fb $tr $tg $tb")
 echo "dark face ($fr, $fg, $fb): at rest ($tr, $tg, $tb), $ratio : 1"
 awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || fail "the link at rest has $ratio : 1 on the dark face"
 [ "$tb" -gt "$tr" ] && [ "$tb" -gt "$tg" ] || fail "the link at rest ($tr, $tg, $tb) is not blue"
-hover_link
+hover_link "" red
 read -r fr fg fb tr tg tb <<<"$(label_colours)"
 ratio=$(contrast "$fr $fg $fb $tr $tg $tb")
 echo "dark face ($fr, $fg, $fb): hovered ($tr, $tg, $tb), $ratio : 1"

@@ -23,30 +23,36 @@ perl -CS -e '
         last if ++$n == 32767;
     }' >"$WORK/bmp"
 
-# Whether the box blinks: its pictures, taken until it has changed four times (60 at most),
-# end in two pictures in turn. Printed: the pictures in the order seen, each run of one once.
+# Whether the last four pictures in RUNS alternate between two, after at least one before them.
+alternating() {
+    local n=${#RUNS[@]}
+    [ "$n" -ge 5 ] && [ "${RUNS[n - 1]}" = "${RUNS[n - 3]}" ] && [ "${RUNS[n - 2]}" = "${RUNS[n - 4]}" ]
+}
+
+# Whether the box blinks: its pictures, taken for 20 s at most, come to alternate between two
+# (while the box still settles after the paste, they change otherwise first). Printed: the
+# pictures in the order seen, each run of one once.
 caret_blinks() {
-    local runs=() now i
-    for i in $(seq 60); do
-        now=$(import -window "$WID" -crop 153x21+8+8 +repage rgb:- | md5sum | cut -c1-12)
-        [ ${#runs[@]} -gt 0 ] && [ "${runs[-1]}" = "$now" ] || runs+=("$now")
-        [ ${#runs[@]} -ge 5 ] && break
+    RUNS=()
+    local now deadline=$((${EPOCHREALTIME/./} + 20000000))
+    while ! alternating && [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
+        now=$(import -window "$WID" -crop "${EDIT_WIDTH}x${EDIT_HEIGHT}+${EDIT_LEFT}+${EDIT_TOP}" +repage rgb:- |
+            md5sum | cut -c1-12)
+        [ ${#RUNS[@]} -gt 0 ] && [ "${RUNS[-1]}" = "$now" ] || RUNS+=("$now")
         sleep 0.05
     done
-    echo "${runs[*]}"
-    local n=${#runs[@]}
-    [ "$n" -ge 5 ] && [ "${runs[n - 1]}" = "${runs[n - 3]}" ] && [ "${runs[n - 2]}" = "${runs[n - 4]}" ]
+    echo "${RUNS[*]}"
+    alternating
 }
 
 for text in blocks bmp; do
     start_program
     paste_into_box "$WORK/$text"
     xdotool mousemove --window "$WID" 300 300
-    sleep 1
     seen=$(caret_blinks) || fail "$text: the caret does not blink (pictures seen: $seen)"
 
     log_captions
-    click_at 300 241
+    click_in_area 300 200
     wait_for_logged_end 15
     check_clockwise_captions 300 200
     [ ! -s "$WORK/program.log" ] || {
@@ -54,7 +60,6 @@ for text in blocks bmp; do
         head -n 5 "$WORK/program.log" >&2
         fail "$text: the program printed on standard error"
     }
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
+    stop_program
 done
 echo "long texts: ok"

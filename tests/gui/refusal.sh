@@ -5,8 +5,8 @@ source "$(dirname "$0")/common.sh"
 start_display
 start_program
 
-click_at 80 18 # empties the box
-click_at 300 200
+click_box # empties the box
+click_in_area 300 159
 box=$(wait_for_box) || exit 1
 [ "$(xprop -id "$box" -notype _NET_WM_WINDOW_TYPE | grep -o '_NET_WM_WINDOW_TYPE_DIALOG')" ] ||
     fail "the box is no dialog"
@@ -14,13 +14,13 @@ box=$(wait_for_box) || exit 1
     fail "a run started: $(window_title)"
 
 close_box_with_return "$box"
-sleep 0.3
 
 # Typing goes into the box (which shows the prompt, selected or not): select all first.
 xdotool key ctrl+a
 xdotool type --delay 20 "abc"
-sleep 0.2
-click_at 10 60
+held=$(box_text) || held=""
+[ "$held" = abc ] || fail "typing after the box left '$held' in the box"
+click_in_area 10 19
 # Only a run started from the typed text shows this caption.
-wait_for_title "X: 10; Y: 19 | 360 градусов"
+wait_for_title "$(caption 10 19 0)"
 echo "refusal: ok"

@@ -9,12 +9,11 @@ type_into_box "Привет"
 
 log_captions
 
-# Pivot (100, 50) of the drawing area is client (100, 91).
-click_at 100 91
-sleep 1
+click_in_area 100 50
+# Mid-run: every frame up to this caption's has been drawn.
+wait_until 30 grep -q '| 200 градусов' "$WORK/captions.log" || fail "the run did not reach 200 degrees"
 screenshot "$WORK/during.png"
 wait_for_logged_end 6
-screenshot "$WORK/after.png"
 
 check_clockwise_captions 100 50
 
@@ -26,16 +25,10 @@ awk '/"X: / { t = $1 / 1e6; if (n == 0) first = t
            exit (n == 37 && worst <= 40) ? 0 : 1 }' "$WORK/captions.log" ||
     fail "captions off their 100 ms slots"
 
-for shot in during after; do
-    red=$(area_pixels "$WORK/$shot.png" 95 45 12 12 | awk '$3 > 200 && $4 < 60 && $5 < 60 { print $1 "," $2 }' | sort | tr '\n' ' ')
-    [ "$red" = "100,50 100,51 101,50 101,51 " ] || fail "$shot: red pixels at $red"
-done
-
+marker_on "$WORK/during.png" 100 50 || fail "during the run: red pixels at $(marker_pixels "$WORK/during.png" 100 50)"
 # The last frame (escapement 0) reads left to right, right of and below the pivot.
-ink_below=$(area_pixels "$WORK/after.png" 102 50 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }')
-ink_above=$(area_pixels "$WORK/after.png" 60 20 120 29 | awk '$3 + $4 + $5 < 300 { n++ } END { print n + 0 }')
-[ "$ink_below" -gt 40 ] && [ "$ink_above" -eq 0 ] || fail "last frame ink: below $ink_below, above $ink_above"
+wait_for_last_frame "$WORK/after.png" 100 50
 
 # The controls are back: the box keeps the user's text and takes typing again.
-[ "$(window_title)" = "X: 100; Y: 50 | 0 градусов" ] || fail "last caption not kept"
+[ "$(window_title)" = "$(caption 100 50 0)" ] || fail "last caption not kept"
 echo "run: ok"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # At scale factors 1.25, 1.5 and 2 a press on device pixel (p, q) of the window reports, and
-# turns about, the logical pixel it lies in: (floor(p / f), floor(q / f) - 41) of the drawing
-# area; the red marker covers the pressed device pixel; the area's device pixels start a run up
-# to its last column and row, and the device row above it (the top panel's) starts none. The
-# bottom strip shows the pixel a press there reports, also when the pointer jumps into the
+# turns about, the logical pixel it lies in: (floor(p / f), floor(q / f) - AREA_TOP) of the
+# drawing area; the red marker covers the pressed device pixel; the area's device pixels start a
+# run up to its last column and row, and the device row above it (the top panel's) starts none.
+# The bottom strip shows the pixel a press there reports, also when the pointer jumps into the
 # area's first rows from the top panel (its bare part, the direction box, the text box).
-SCREEN_SIZE=1600x1200 # the window is 1376 x 936 device pixels at factor 2
+SCREEN_SIZE=1600x1200 # the window is twice its client size in device pixels at factor 2
 source "$(dirname "$0")/common.sh"
 start_display
 start_accessibility_bus # the strip's text, as a screen reader reads it
@@ -18,9 +18,14 @@ miss() {
 
 # The pivot a press at device (p, q) must report at factor f.
 expected_pivot() {
-    awk -v f="$1" -v p="$2" -v q="$3" 'BEGIN {
-        x = int(p / f); y = int(q / f) - 41  # both quotients are non-negative
+    awk -v f="$1" -v p="$2" -v q="$3" -v top="$AREA_TOP" 'BEGIN {
+        x = int(p / f); y = int(q / f) - top  # both quotients are non-negative
         printf "X: %d; Y: %d", x, y }'
+}
+
+# Device pixel (x f, y f) of logical pixel (x, y), as "p q".
+device() {
+    awk -v f="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d %d", x * f, y * f }'
 }
 
 # Every caption the window shows, one a line, from the program's start on.
@@ -28,33 +33,37 @@ spy_captions() {
     : >"$WORK/captions"
     stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME >"$WORK/captions" 2>/dev/null &
     PIDS+=($!)
-    sleep 0.3
+    wait_until 30 test -s "$WORK/captions" || fail "xprop logged no caption"
 }
 
-# Waits up to 2 s for a run's first caption after line $1 of the log; prints that caption,
+# Whether a run's first caption has come after line $1 of the log; sets CAPTION to it.
+run_started_after() {
+    CAPTION=$(tail -n +"$(($1 + 1))" "$WORK/captions" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
+    [ -n "$CAPTION" ]
+}
+
+# Waits up to 30 s for a run's first caption after line $1 of the log; prints that caption,
 # or nothing.
 first_caption_after() {
-    local c=""
-    for _ in $(seq 40); do
-        c=$(tail -n +"$(($1 + 1))" "$WORK/captions" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
-        [ -n "$c" ] && break
-        sleep 0.05
-    done
-    echo "$c"
+    CAPTION=""
+    wait_until 30 run_started_after "$1" || true
+    echo "$CAPTION"
 }
 
 # After a miss: lets a run that started end, so the next press is taken.
 settle() {
-    for _ in $(seq 100); do
-        [[ "$(window_title)" == *"| 0 градусов" ]] && return 0
-        sleep 0.05
-    done
+    wait_until 30 title_like "*| 0 градусов" || true
+}
+
+# Whether device pixel (p, q) of screenshot $3 is the red marker's.
+marker_at() {
+    convert "$3" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
+        awk -F'[ ,:()]+' 'NR == 2 { exit !($3 > 200 && $4 < 60 && $5 < 60) }'
 }
 
 press_in_area() {
-    local f="$1" p="$2" q="$3" pivot caption
+    local f="$1" p="$2" q="$3" pivot caption seen
     pivot=$(expected_pivot "$f" "$p" "$q")
-    local seen
     seen=$(wc -l <"$WORK/captions")
     click_at "$p" "$q"
     caption=$(first_caption_after "$seen")
@@ -63,49 +72,26 @@ press_in_area() {
         settle
         return
     fi
-    screenshot "$WORK/marker.png"
-    local rgb
-    rgb=$(convert "$WORK/marker.png" -crop "1x1+$p+$q" +repage -depth 8 txt:- |
-        awk -F'[ ,:()]+' 'NR == 2 { print $3, $4, $5 }')
-    read -r r g b <<<"$rgb"
-    [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ||
-        miss "factor $f, device ($p, $q): pixel ($rgb) is not the red marker"
+    screenshot_until 30 "$WORK/marker.png" marker_at "$p" "$q" ||
+        miss "factor $f, device ($p, $q): pixel ($(convert "$WORK/marker.png" -crop "1x1+$p+$q" +repage \
+            -depth 8 txt:- | tail -n 1)) is not the red marker"
     # The run's last caption stays; the area takes presses again after it.
     wait_for_title "$pivot | 0 градусов" "factor $f: run from ($p, $q) did not end"
     echo "factor $f, device ($p, $q): $pivot, marker on the pixel"
 }
 
+# A press at device (p, q), above the area, starts no run: the press on the area's first row
+# after it, handled after it, starts the next run.
 press_outside_area() {
-    local f="$1" p="$2" q="$3" seen caption
+    local f="$1" p="$2" q="$3" seen caption inside
+    inside=$(expected_pivot "$f" "$p" $((q + 1)))
     seen=$(wc -l <"$WORK/captions")
     click_at "$p" "$q"
-    sleep 0.3
+    click_at "$p" $((q + 1))
     caption=$(first_caption_after "$seen")
-    if [ -n "$caption" ]; then
-        miss "factor $f, device ($p, $q): started '$caption'"
-        settle
-    fi
+    [ "$caption" = "$inside | 360 градусов" ] || miss "factor $f, device ($p, $q): started '$caption'"
+    settle
     echo "factor $f, device ($p, $q): no run"
-}
-
-# The bottom strip's readout, as a picture, with the pointer resting on device pixel (p, q).
-readout_shot() {
-    xdotool mousemove --window "$WID" "$1" "$2"
-    sleep 0.3
-    screenshot "$WORK/readout.png"
-    convert "$WORK/readout.png" -crop 1376x40+0+896 +repage -depth 8 txt:- | md5sum
-}
-
-# At factor 2 the last device column and row lie in logical pixel (687, 406) as (1374, 894)
-# does; the pointer on it shows that readout, not the one it had before.
-readout_at_last_pixel() {
-    local inner last before
-    inner=$(readout_shot 1374 894)
-    before=$(readout_shot 1372 892)
-    last=$(readout_shot 1375 895)
-    [ "$inner" != "$before" ] || fail "the readout does not follow the pointer"
-    [ "$last" = "$inner" ] || miss "factor 2, device (1375, 895): readout not that of (687, 406)"
-    echo "factor 2, device (1375, 895): readout of (687, 406)"
 }
 
 # The bottom strip's text, "X: <x>; Y: <y>", or its bare name before any readout.
@@ -113,26 +99,89 @@ strip_text() {
     /usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //'
 }
 
+strip_reads() {
+    [ "$(strip_text)" = "$1" ]
+}
+
+# The bottom strip's picture at factor 2, as a checksum.
+strip_shot() {
+    import -window "$WID" -crop "$((CLIENT_WIDTH * 2))x$((PANEL1_HEIGHT * 2))+0+$((PANEL1_TOP * 2))" +repage rgb:- |
+        md5sum | cut -c1-32
+}
+
+strip_shot_changed_from() {
+    [ "$(strip_shot)" != "$1" ]
+}
+
+# Moves the pointer to device pixel (p, q) at factor 2 and waits for the strip to read $3 and
+# to show a picture other than the one it had; sets SHOT to that picture.
+readout_shot() {
+    local before
+    before=$(strip_shot)
+    xdotool mousemove --window "$WID" "$1" "$2"
+    wait_until 30 strip_reads "$3" || miss "factor 2, device ($1, $2): strip '$(strip_text)', not '$3'"
+    wait_until 30 strip_shot_changed_from "$before" || miss "factor 2, device ($1, $2): the strip was not painted again"
+    SHOT=$(strip_shot)
+}
+
+# At factor 2 the last device column and row lie in the area's last logical pixel as the device
+# pixel one up and left does; the pointer on it shows that readout, not the one it had before.
+readout_at_last_pixel() {
+    local x=$((IMAGE_WIDTH - 1)) y=$((AREA_TOP + IMAGE_HEIGHT - 1)) inner before last
+    last=$(expected_pivot 2 $((2 * x)) $((2 * y)))
+    readout_shot $((2 * x)) $((2 * y)) "$last"
+    inner=$SHOT
+    readout_shot $((2 * x - 2)) $((2 * y - 2)) "$(expected_pivot 2 $((2 * x - 2)) $((2 * y - 2)))"
+    before=$SHOT
+    [ "$inner" != "$before" ] || fail "the readout does not follow the pointer"
+    readout_shot $((2 * x + 1)) $((2 * y + 1)) "$last"
+    [ "$SHOT" = "$inner" ] || miss "factor 2, device ($((2 * x + 1)), $((2 * y + 1))): readout not that of '$last'"
+    echo "factor 2, device ($((2 * x + 1)), $((2 * y + 1))): readout '$last'"
+}
+
+# Places in the top panel, in logical pixels: its bare part, the direction box, the text box.
+PANEL_PLACES=("$(((RG_LEFT + RG_WIDTH + LABEL_LEFT) / 2)) $((PANEL_HEIGHT / 2))"
+    "$((RB1_LEFT + RB1_WIDTH / 2)) $((RB1_TOP + RB1_HEIGHT / 2))" "$BOX_X $BOX_Y")
+
+# Moves the pointer to device (p, q), in the area, and waits for the strip to read that pixel's
+# readout.
+set_readout() {
+    local want
+    want=$(expected_pivot "$1" "$2" "$3")
+    xdotool mousemove --window "$WID" "$2" "$3"
+    wait_until 30 strip_reads "$want" || fail "factor $1, device ($2, $3): the strip reads '$(strip_text)', not '$want'"
+}
+
+# Whether the listener has told a name of the strip since its line $1; sets TOLD to the first.
+first_strip_told() {
+    TOLD=$(tail -n +$(($1 + 1)) "$WORK/told" | grep '^name status bar: ' | head -n 1 || true)
+    [ -n "$TOLD" ]
+}
+
 # Jumps the pointer from each place in the top panel to device (p, q) and checks the strip: the
-# pixel's readout when the area's, the one it had before when the panel's. With a fifth
-# argument, then presses there and checks the run's pivot is the strip's readout.
+# pixel's readout when the area's, the one it had before when the panel's (what a screen reader
+# is told shows it: nothing is told until the pointer is back on the area). The strip shows
+# another readout before each jump. With a fifth argument, then presses there and checks the
+# run's pivot is the strip's readout.
 jump_in() {
-    local f="$1" p="$2" q="$3" pivot="$4" from before shown seen caption
-    for from in "540 10" "200 20" "60 18"; do # logical: the panel, the directions, the text box
-        read -r fx fy <<<"$(awk -v f="$f" -v at="$from" 'BEGIN { split(at, a, " ")
-            printf "%d %d", a[1] * f, a[2] * f }')"
-        xdotool mousemove --window "$WID" "$fx" "$fy"
-        sleep 0.2
-        [ -n "$pivot" ] || before=$(strip_text)
-        xdotool mousemove --window "$WID" "$p" "$q"
-        sleep 0.2
-        shown=$(strip_text)
+    local f="$1" p="$2" q="$3" pivot="$4" place fx fy told shown="" seen caption
+    local below=$((q + $(device "$f" 10 10 | cut -d' ' -f2)))
+    for place in "${PANEL_PLACES[@]}"; do
+        read -r fx fy <<<"$(device "$f" $place)"
+        set_readout "$f" "$p" "$below"
+        told=$(wc -l <"$WORK/told")
+        xdotool mousemove --window "$WID" "$fx" "$fy" mousemove --window "$WID" "$p" "$q"
         if [ -n "$pivot" ]; then
-            [ "$shown" = "$pivot" ] ||
-                miss "factor $f, device ($p, $q) from ($fx, $fy): strip '$shown', not '$pivot'"
+            wait_until 30 strip_reads "$pivot" ||
+                miss "factor $f, device ($p, $q) from ($fx, $fy): strip '$(strip_text)', not '$pivot'"
+            shown=$(strip_text)
         else
-            [ "$shown" = "$before" ] ||
-                miss "factor $f, device ($p, $q) from ($fx, $fy): strip '$shown', the panel's pixel"
+            # Back on the area, one row further down: that readout is the first told since.
+            set_readout "$f" "$p" $((below + 1))
+            wait_until 30 first_strip_told "$told" || TOLD=""
+            grep -q -x -e "name status bar: .*: $(expected_pivot "$f" "$p" $((below + 1)))" <<<"$TOLD" ||
+                miss "factor $f, device ($p, $q) from ($fx, $fy): the strip was told '${TOLD#name status bar: }'"
+            shown=$(expected_pivot "$f" "$p" "$below")
         fi
     done
     echo "factor $f, device ($p, $q) from the top panel: strip '$shown'"
@@ -151,11 +200,13 @@ jump_in() {
 
 for f in 1.25 1.5 2; do
     QT_SCALE_FACTOR="$f" start_program
+    SCALE="$f"
     spy_captions
     type_into_box "abc"
-    # Device pixels the area spans: columns [0, 688 f), rows [41 f, 448 f).
-    read -r last_p top_q last_q <<<"$(awk -v f="$f" 'BEGIN {
-        c = 688 * f; t = 41 * f; b = 448 * f
+    start_listener
+    # Device pixels the area spans: columns [0, width f), rows [top f, (top + height) f).
+    read -r last_p top_q last_q <<<"$(awk -v f="$f" -v w="$IMAGE_WIDTH" -v t="$AREA_TOP" -v h="$IMAGE_HEIGHT" 'BEGIN {
+        c = w * f; t = t * f; b = (t / f + h) * f
         print (c == int(c) ? c : int(c) + 1) - 1, (t == int(t) ? t : int(t) + 1), (b == int(b) ? b : int(b) + 1) - 1 }')"
     case "$f" in # a pixel whose logical position has a fraction of one half or more
         1.25) press_in_area "$f" 406 301 ;;
@@ -173,8 +224,8 @@ for f in 1.25 1.5 2; do
         jump_in "$f" 300 "$q" "$(expected_pivot "$f" 300 "$q")" $press
     done
     [ "$f" = 2 ] && readout_at_last_pixel
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
+    stop_listener
+    stop_program
 done
 [ "$failures" = 0 ] || fail "$failures presses or readouts off their pixel"
 echo "scale: ok"

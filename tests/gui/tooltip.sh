@@ -12,25 +12,24 @@ PROMPT="Введите текст"
 read -r win_x win_y < <(xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $NF }
     /Absolute upper-left Y/ { y = $NF } END { print x, y }')
 
-# The visible windows of the program other than the main window, one id a line.
-other_windows() {
-    xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" || true
+no_other_window() { [ -z "$(other_window)" ]; }
+
+# Moves the pointer into the box, to client (x, y), and tells whether a tooltip is shown; sets
+# TIP. The move comes in two steps, the pointer entering first, as a hand moves it.
+tip_after_moving_to() {
+    TIP=$(other_window)
+    [ -n "$TIP" ] && return 0
+    xdotool mousemove --window "$WID" $(($1 - 3)) "$2" mousemove --window "$WID" "$1" "$2"
+    # Qt shows it once the pointer has rested a while; a move meanwhile starts that again.
+    wait_until 3 box_shown && TIP=$BOX
 }
 
-# Rests the pointer on client (x, y) of the box and waits up to 5 s for the tooltip; sets TIP.
+# Rests the pointer on client (x, y) of the box and waits up to 30 s for the tooltip; sets TIP.
 hover_box() {
-    local x="$1" y="$2"
-    xdotool mousemove --window "$WID" $((x - 3)) "$y"
-    sleep 0.1
-    xdotool mousemove --window "$WID" "$x" "$y"
-    TIP=""
-    for _ in $(seq 100); do
-        TIP=$(other_windows | head -n 1)
-        [ -n "$TIP" ] && break
-        sleep 0.05
-    done
-    [ -n "$TIP" ] || fail "no tooltip with the pointer on the box at ($x, $y)"
+    wait_until 30 tip_after_moving_to "$1" "$2" || fail "no tooltip with the pointer on the box at ($1, $2)"
 }
+
+tip_gone() { [ "$(other_window)" != "$TIP" ]; }
 
 # Checks the tooltip TIP for the pointer at client (x, y): below it, over the box, painted,
 # reading the prompt, and still there a second later.
@@ -41,9 +40,9 @@ check_tooltip() {
         END { print x, y, w, h }')
     local px=$((win_x + x)) py=$((win_y + y))
     echo "$what: tooltip ${tw}x$th at ($tx, $ty), pointer at ($px, $py)"
-    # The box spans client columns 8 to 160 and rows 8 to 28.
-    [ "$tx" -ge $((win_x + 8)) ] && [ "$tx" -le $((win_x + 160)) ] && [ "$tx" -ge "$px" ] &&
-        [ "$ty" -gt "$py" ] && [ "$ty" -le $((py + 24)) ] && [ "$ty" -le $((win_y + 28 + 16)) ] ||
+    local right=$((EDIT_LEFT + EDIT_WIDTH - 1)) bottom=$((EDIT_TOP + EDIT_HEIGHT - 1))
+    [ "$tx" -ge $((win_x + EDIT_LEFT)) ] && [ "$tx" -le $((win_x + right)) ] && [ "$tx" -ge "$px" ] &&
+        [ "$ty" -gt "$py" ] && [ "$ty" -le $((py + 24)) ] && [ "$ty" -le $((win_y + bottom + 16)) ] ||
         fail "$what: the tooltip at ($tx, $ty) is not just below the pointer over the box"
     [ "$tw" -gt 20 ] && [ "$th" -gt 8 ] || fail "$what: the tooltip is ${tw}x$th"
     import -window "$TIP" "$WORK/tip.png"
@@ -54,27 +53,22 @@ check_tooltip() {
     text=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "tool tip") ||
         fail "$what: no tooltip on the accessibility bus"
     [ "$text" = "$PROMPT" ] || fail "$what: the tooltip reads '$text', not '$PROMPT'"
-    sleep 1
-    other_windows | grep -qx "$TIP" || fail "$what: the tooltip went within a second"
+    ! wait_until 1 tip_gone || fail "$what: the tooltip went within a second"
     echo "$what: tooltip reads '$text' and stays"
 }
 
-[ -z "$(other_windows)" ] || fail "a window besides the main one before any hover"
+[ -z "$(other_window)" ] || fail "a window besides the main one before any hover"
 hover_box 60 18
 check_tooltip 60 18 "prompt in the box"
 
 # The pointer on the drawing area: the tooltip goes.
 xdotool mousemove --window "$WID" 300 200
-for _ in $(seq 100); do
-    [ -z "$(other_windows)" ] && break
-    sleep 0.05
-done
-[ -z "$(other_windows)" ] || fail "the tooltip stayed with the pointer on the drawing area"
+wait_until 30 no_other_window || fail "the tooltip stayed with the pointer on the drawing area"
 echo "pointer off the box: tooltip gone"
 
 type_into_box "abc"
 xdotool mousemove --window "$WID" 300 200
-sleep 0.3
+wait_until 30 no_other_window || fail "a tooltip stayed with the pointer on the drawing area"
 hover_box 120 14
 check_tooltip 120 14 "a text of the user's in the box"
 [ ! -s "$WORK/program.log" ] || fail "the program printed: $(cat "$WORK/program.log")"

@@ -13,29 +13,34 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
     echo "FAIL: needs root for namespaces and mounts (CI runs it as root)" >&2
     exit 1
 }
+source "$HERE/namespaces.sh"
 # A mount namespace and /tmp of this test's own, in which whatever package.sh mounts or leaves in
 # /tmp shows.
 if [ -z "${KILLED_TEST_OWN_TMP:-}" ]; then
+    check_mount_namespaces
     exec unshare --mount --propagation private env KILLED_TEST_OWN_TMP=1 bash "$0" "$@"
 fi
 unset KILLED_TEST_OWN_TMP
-source "$HERE/namespaces.sh"
-CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+source "$HERE/../../scripts/test-cache.sh"
+CACHE="$TEXT_ROTATION_TEST_CACHE"
 mkdir -p "$CACHE/archives/partial" "$CACHE/lists/partial"
 private_tmp "$1" "$2" "$CACHE"
 source "$HERE/../gui/common.sh" "$HERE/package.sh"
 source "$HERE/archive.sh"
 PACKAGE_PID=""
 
-killed_cleanup() {
-    local status=$?
-    # unshare holds SIGTERM back until its child ends.
+# unshare holds SIGTERM back until its child ends. The shared cache's parts are mounted in the
+# work directory: they leave it before the cleanup removes it, or it would empty them.
+OWN_CACHE_PARTS=()
+kill_package_test_and_unmount() {
     [ -n "$PACKAGE_PID" ] && kill -KILL "$PACKAGE_PID" 2>/dev/null
-    wait 2>/dev/null || true
-    # The work directory goes with this test's /tmp, and the cache's parts are mounted in it.
-    exit "$status"
+    local part
+    for part in "${OWN_CACHE_PARTS[@]}"; do
+        umount "$part" 2>/dev/null || umount -l "$part"
+    done
+    return 0
 }
-trap killed_cleanup EXIT
+CLEANUP_HOOKS+=(kill_package_test_and_unmount)
 
 MIRROR=$(host_sources | awk '$2 == "bookworm" { print $1; exit }')
 [ -n "$MIRROR" ] || fail "this machine's apt sources have no bookworm suite"
@@ -48,11 +53,13 @@ mkdir "$own_cache" "$own_cache/archives" "$own_cache/lists"
 for part in lock base.tar base.id; do
     touch "$own_cache/$part"
     mount --bind "$CACHE/$part" "$own_cache/$part"
+    OWN_CACHE_PARTS+=("$own_cache/$part")
 done
 mount -o remount,bind,ro "$own_cache/base.tar"
 mount -o remount,bind,ro "$own_cache/base.id"
 for part in archives lists; do
     mount --bind "$CACHE/$part" "$own_cache/$part"
+    OWN_CACHE_PARTS+=("$own_cache/$part")
 done
 export TEXT_ROTATION_TEST_CACHE="$own_cache"
 

@@ -1,5 +1,18 @@
 # Namespaces of a test's own, for the package tests. Sourced; needs root.
 
+# Fails the test, in one line that says why and what to do, where no mount namespace with
+# private propagation can be made: where / is not a mount point (a plain chroot).
+check_mount_namespaces() {
+    local said
+    said=$(unshare --mount --propagation private true 2>&1) && return 0
+    if grep -q 'propagation' <<<"$said"; then
+        echo "FAIL: / is not a mount point here (a chroot?), and the package test needs mount namespaces, which need one: run it outside the chroot, or bind-mount the chroot's root on itself (mount --bind DIR DIR) before entering it" >&2
+    else
+        echo "FAIL: the package test cannot make a mount namespace of its own: $said" >&2
+    fi
+    exit 1
+}
+
 # Runs the calling script again, with the arguments given, as the first process of PID, mount,
 # IPC and network namespaces of its own, unless it is that process already. Whatever it starts
 # ends with it however it ends, even by SIGKILL (to it, or to the unshare that ctest waits on),
@@ -15,6 +28,7 @@ own_namespaces() {
         trap 'exit 143' TERM
         return 0
     fi
+    check_mount_namespaces
     local net
     exec {net}</proc/self/ns/net
     exec unshare --pid --fork --kill-child --mount-proc --propagation private --ipc --net \

@@ -4,8 +4,8 @@
 # holding the expected files. Then installed with apt on a minimal Debian 12 made by
 # debootstrap from the archive this machine uses, and started from there for one run.
 #   package.sh SOURCE_DIR BUILD_DIR
-# The minimal system and the downloaded packages are kept in $TEXT_ROTATION_TEST_CACHE
-# (default /var/cache/text-rotation-tests), so only the first run downloads much.
+# The minimal system and the downloaded packages are kept in the tests' cache
+# (scripts/test-cache.sh), so only the first run downloads much.
 # The test is the first process of namespaces of its own, with a /tmp of its own that holds its
 # work, its X display :0 and the minimal system it installs in: nothing outlives it however it
 # ends, even by SIGKILL, and runs beside it never meet it.
@@ -17,7 +17,8 @@ HERE="$(cd "$(dirname "$0")" && pwd)"
 }
 source "$HERE/namespaces.sh"
 own_namespaces "$@"
-CACHE="${TEXT_ROTATION_TEST_CACHE:-/var/cache/text-rotation-tests}"
+source "$HERE/../../scripts/test-cache.sh"
+CACHE="$TEXT_ROTATION_TEST_CACHE"
 mkdir -p "$CACHE/archives/partial" "$CACHE/lists/partial"
 private_tmp "$1" "$2" "$CACHE"
 SOURCE="$1"
@@ -29,20 +30,14 @@ STARTED=$SECONDS
 DISPLAY_NUMBER=0
 WINDOW_BY_CLASS=1
 
-package_cleanup() {
-    local status=$?
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${PIDS[i]}" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    if [ "$status" -ne 0 ] && [ -s "$WORK/program.log" ]; then
+# The work and the minimal system go with this namespace's /tmp, whatever the cleanup does.
+show_program_output() {
+    if [ "$CLEANUP_STATUS" -ne 0 ] && [ -s "$WORK/program.log" ]; then
         echo "--- the program's output:" >&2
         cat "$WORK/program.log" >&2
     fi
-    # The work and the minimal system go with this namespace's /tmp.
-    exit "$status"
 }
-trap package_cleanup EXIT
+CLEANUP_HOOKS+=(show_program_output)
 
 stage() { printf '== %s (%d s)\n' "$1" $((SECONDS - STARTED)); }
 
@@ -164,25 +159,20 @@ PROGRAM_PID=$(wait_for_process text-rotation)
 check_given "the program's sandbox" "$PROGRAM_PID" X0
 # Letters the keyboard has: xdotool types others by remapping keys, and the program in the
 # minimal system now and then loses some of those (the window tests cover Cyrillic text).
-click_at 80 18
-xdotool type --delay 20 "Hello"
-sleep 0.3
+type_into_box "Hello"
 log_captions
-# Pivot (100, 50) of the drawing area is client (100, 91).
-click_at 100 91
+click_in_area 100 50
 wait_for_logged_end 8
 check_clockwise_captions 100 50
-screenshot "$WORK/after.png"
 # The last frame's text, right of and below the pivot, drawn with the fonts the package pulls in.
-ink=$(area_pixels "$WORK/after.png" 102 50 70 20 | awk '$3 + $4 + $5 < 300 && !($3 > 200) { n++ } END { print n + 0 }')
-[ "$ink" -gt 40 ] || fail "no text drawn in the last frame ($ink dark pixels)"
+wait_for_last_frame "$WORK/after.png" 100 50
 # The faces the window and the drawing ask for are there, not a fallback.
 for face in LiberationMono-Regular.ttf LiberationSans-Regular.ttf; do
     grep -q "/liberation2/$face\$" "/proc/$PROGRAM_PID/maps" || fail "the program has not loaded $face"
 done
 
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 5
+wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS after close"
 stage "done"
 echo "package: ok"

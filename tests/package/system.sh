@@ -47,16 +47,18 @@ in_system() {
         --setenv DEBIAN_FRONTEND noninteractive sh -c "$1"
 }
 
-# Waits up to 5 s for a process named $1 in the test's PID namespace and prints its process id.
-wait_for_process() {
+# Whether a process named $1 runs in the test's PID namespace; prints its process id.
+process_named() {
     local p
-    for _ in $(seq 100); do
-        for p in /proc/[0-9]*; do
-            [ "$(cat "$p/comm" 2>/dev/null)" = "$1" ] && echo "${p#/proc/}" && return 0
-        done
-        sleep 0.05
+    for p in /proc/[0-9]*; do
+        [ "$(cat "$p/comm" 2>/dev/null)" = "$1" ] && echo "${p#/proc/}" && return 0
     done
-    fail "no process named $1"
+    return 1
+}
+
+# Waits up to 30 s for a process named $1 in the test's PID namespace and prints its process id.
+wait_for_process() {
+    wait_until 30 process_named "$1" || fail "no process named $1"
 }
 
 # Fails the test unless the process $2 in the minimal system (for $1, the sandbox's name) has,

@@ -7,21 +7,21 @@ source "$(dirname "$0")/common.sh"
 start_xvfb
 start_weston headless
 
+# Whether the program shows itself on either; sets X_WINDOW and WAYLAND_SHOWN.
+shown_on_either() {
+    X_WINDOW=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
+    WAYLAND_SHOWN=""
+    grep -qE 'xdg_toplevel@[0-9]+\.set_app_id\(' "$WORK/program.err" && WAYLAND_SHOWN=yes
+    [ -n "$X_WINDOW$WAYLAND_SHOWN" ] || ! kill -0 "$APP_PID" 2>/dev/null
+}
+
 # Starts the program with the environment $@, waits until it shows itself on one of the two,
-# and prints "x11" or "wayland".
+# and prints "x11" or "wayland". Qt brings up one window system only: once the program shows
+# itself on one, the other has had its chance (a probe of it comes before).
 chosen() {
     start_program "$@"
-    local x_window="" wayland=""
-    for _ in $(seq 200); do
-        x_window=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
-        grep -qE 'xdg_toplevel@[0-9]+\.set_app_id\(' "$WORK/program.err" && wayland=yes
-        [ -n "$x_window" ] || [ -n "$wayland" ] && break
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    sleep 0.5 # time for the other one to show, if it would
-    x_window=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1 || true)
-    grep -qE 'xdg_toplevel@[0-9]+\.set_app_id\(' "$WORK/program.err" && wayland=yes
+    wait_until 30 shown_on_either || true
+    local x_window="$X_WINDOW" wayland="$WAYLAND_SHOWN"
     local console
     console=$(console_output)
     [ -z "$console" ] || fail "printed on the console with $*: $console"

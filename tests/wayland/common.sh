@@ -7,37 +7,30 @@ source "$(dirname "${BASH_SOURCE[0]}")/../gui/common.sh" "$1"
 export XDG_RUNTIME_DIR="$WORK"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET QT_QPA_PLATFORM DISPLAY
 
-# A display number no X server of this machine uses, from $1 to $2.
-free_display_number() {
-    local n
-    for n in $(seq $(($1 + $$ % ($2 - $1))) "$2"); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
-    done
-    echo "$n"
-}
-
 # A display that no server answers: numbered above those the tests running beside this one
 # start their servers on, so that none can appear there meanwhile.
 unreachable_display() {
     echo ":$(free_display_number 600 999)"
 }
 
-# Starts Xvfb on a free display and sets X_DISPLAY (DISPLAY stays unset for the program).
-start_xvfb() {
-    local n
-    n=$(free_display_number 100 499)
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-    PIDS+=($!)
-    X_DISPLAY=":$n"
-    for _ in $(seq 100); do
-        DISPLAY="$X_DISPLAY" xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.05
-    done
-    fail "Xvfb did not start"
+# (start_xvfb, from tests/harness/xvfb.sh, sets X_DISPLAY; DISPLAY stays unset for the program.)
+
+weston_started() {
+    [ -S "$WORK/$SOCKET" ] && grep -q 'launching.*weston-desktop-shell' "$WORK/weston.log" && return 0
+    kill -0 "$WESTON" 2>/dev/null || fail "weston ended: $(tail -n 5 "$WORK/weston.log")"
+    return 1
+}
+
+# Whether weston's output window on X_DISPLAY shows the shell's background; sets OUTPUT to it.
+background_shown() {
+    OUTPUT=$(DISPLAY="$X_DISPLAY" xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1 || true)
+    [ -n "$OUTPUT" ] && DISPLAY="$X_DISPLAY" import -window "$OUTPUT" -crop 1x1+500+400 +repage -depth 8 txt:- 2>/dev/null |
+        grep -q '(32,48,64)'
 }
 
 # Starts weston with the backend $1 (headless or x11; the x11 one opens its output on
-# X_DISPLAY) and sets SOCKET to its Wayland display name.
+# X_DISPLAY, sets OUTPUT to that window and returns once the shell has drawn its background
+# there) and sets SOCKET to its Wayland display name.
 start_weston() {
     local backend="$1"
     SOCKET="wayland-test-$$"
@@ -52,14 +45,12 @@ INI
     # The CPU renderer: no GL driver needed.
     [ "$backend" = x11 ] && options+=(--use-pixman --width=1024 --height=768 --output-count=1)
     DISPLAY="${X_DISPLAY:-}" weston "${options[@]}" >"$WORK/weston.log" 2>&1 &
-    PIDS+=($!)
-    for _ in $(seq 200); do
-        [ -S "$WORK/$SOCKET" ] && grep -q 'launching.*weston-desktop-shell' "$WORK/weston.log" && break
-        kill -0 "${PIDS[-1]}" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -S "$WORK/$SOCKET" ] || fail "weston ($backend) did not start: $(tail -n 5 "$WORK/weston.log")"
-    sleep 0.5 # the shell client binds its interfaces
+    WESTON=$!
+    PIDS+=("$WESTON")
+    wait_until 30 weston_started || fail "weston ($backend) did not start: $(tail -n 5 "$WORK/weston.log")"
+    if [ "$backend" = x11 ]; then
+        wait_until 30 background_shown || fail "weston's output shows no background"
+    fi
 }
 
 # Starts the program with the environment given as arguments (NAME=value ...), the protocol
@@ -70,14 +61,22 @@ start_program() {
     PIDS+=("$APP_PID")
 }
 
-# Waits up to 10 s for a line of the protocol log to match the extended regex $1.
+# Whether a line of the protocol log after line $2 (default 0) matches the extended regex $1;
+# sets LOGGED_AT to its line number. Fails the test if the program has ended.
+logged_after() {
+    LOGGED_AT=$(tail -n +$((${2:-0} + 1)) "$WORK/program.err" | grep -nE -m 1 -- "$1" | cut -d: -f1 || true)
+    if [ -n "$LOGGED_AT" ]; then
+        LOGGED_AT=$((LOGGED_AT + ${2:-0}))
+        return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended: $(grep -vE '^\[' "$WORK/program.err" | head -n 5)"
+    return 1
+}
+
+# Waits up to 30 s for a line of the protocol log after line $2 (default 0) to match the
+# extended regex $1; sets LOGGED_AT to its line number.
 wait_for_request() {
-    for _ in $(seq 200); do
-        grep -qE "$1" "$WORK/program.err" && return 0
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    fail "no '$1' in the protocol: $(grep -vE '^\[' "$WORK/program.err" | head -n 5)"
+    wait_until 30 logged_after "$@" || fail "no '$1' in the protocol: $(grep -vE '^\[' "$WORK/program.err" | head -n 5)"
 }
 
 # The requests the program sent to its main window's toplevel (the first one it made).

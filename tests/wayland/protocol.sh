@@ -6,7 +6,9 @@ start_weston headless
 start_program WAYLAND_DISPLAY="$SOCKET"
 wait_for_request 'wl_surface@[0-9]+\.commit\(\)'
 wait_for_request 'xdg_surface@[0-9]+\.ack_configure\('
-sleep 0.5
+# Shown: its first buffer attached, and the compositor's answer to that frame there.
+wait_for_request 'wl_surface@[0-9]+\.attach\('
+wait_for_request 'wl_callback@[0-9]+\.done\(' "$LOGGED_AT"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended: $(console_output | head -n 3)"
 
 requests=$(toplevel_requests)
@@ -15,8 +17,8 @@ grep -qx 'xdg_toplevel@[0-9]*\.set_app_id("text-rotation")' <<<"$requests" || fa
 # Fixed: the least and the greatest size are both the client size.
 min=$(grep -oE -m 1 'set_min_size\([0-9]+, [0-9]+\)' <<<"$requests" || true)
 max=$(grep -oE -m 1 'set_max_size\([0-9]+, [0-9]+\)' <<<"$requests" || true)
-[ "$min" = "set_min_size(688, 468)" ] || fail "least size: '$min'"
-[ "$max" = "set_max_size(688, 468)" ] || fail "greatest size: '$max'"
+[ "$min" = "set_min_size($CLIENT_WIDTH, $CLIENT_HEIGHT)" ] || fail "least size: '$min'"
+[ "$max" = "set_max_size($CLIENT_WIDTH, $CLIENT_HEIGHT)" ] || fail "greatest size: '$max'"
 grep -q 'set_max_size(0, 0)' <<<"$requests" && fail "the size was freed: $requests"
 
 # Titled before the window is first shown, that is before its surface first gets a buffer.

@@ -10,31 +10,29 @@ unpack_zip
 # the log, or the check below could not see the program's messages.
 WINEQT_DEBUG_PLUGINS=1 start_wine_program "$APP_DIR/text-rotation.exe"
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 10
+wait_for_exit 30
 program_output | grep -q 'qwindows' || fail "Qt's messages do not reach the log: $(cat "$WORK/program.log")"
 
 start_wine_program "$APP_DIR/text-rotation.exe"
 
-click_at 80 18 # empties the box
-click_at 300 200
+click_box # empties the box
+click_in_area 300 159
 box=$(wait_for_box) || exit 1
-xdotool windowactivate --sync "$box" key Return
-sleep 0.5
+close_box_with_return "$box"
 
-click_at 80 18
+click_box
 xdotool type --delay 30 "Привет"
 log_captions
-click_at 300 200
+click_in_area 300 159
 wait_for_logged_end 15
-grep -q '| 0 градусов' "$WORK/captions.log" || fail "the turn did not end"
+last_caption_logged || fail "the turn did not end"
 
-click_at 650 30 # «О программе»
+click_at "$LINK_X" "$LINK_Y" # «О программе»
 box=$(wait_for_box) || exit 1
-xdotool windowactivate --sync "$box" key Return
-sleep 0.5
+close_box_with_return "$box"
 
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 10
+wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS"
 # Qt's warnings about calls Wine 8 leaves unimplemented, which succeed on Windows 10 and 11:
 # each is let through only where Wine's own trace of that call is in the same log (but the

@@ -5,19 +5,13 @@
 # system DLLs and the ones that ship beside it imported; an icon group holding 16, 24, 32, 48
 # and 256 px and the 32 x 32 16-colour picture; version information of the project's version
 # with the product's name, the publisher and the licence's copyright line; a manifest for Windows
-# 10 and 11, DPI awareness and common controls 6, naming the same version. Brings the build up to
-# date first (scripts/windows).
-set -euo pipefail
+# 10 and 11, DPI awareness and common controls 6, naming the same version. The build is
+# windows_deploy's (tests/windows/build.sh).
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$HERE/../harness/work.sh"
 source "$HERE/../../scripts/windows-env.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-
-"$HERE/../../scripts/windows" --no-deploy >"$WORK/build.log" 2>&1 || {
-    tail -n 30 "$WORK/build.log" >&2
-    fail "scripts/windows could not make the Windows build (above)"
-}
+source "$HERE/build.sh"
+hold_windows_build
 EXE="$WINDOWS_BUILD_DIR/text-rotation.exe"
 COMMANDS="$WINDOWS_BUILD_DIR/compile_commands.json"
 [ -f "$EXE" ] || fail "no $EXE"

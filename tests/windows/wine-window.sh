@@ -5,19 +5,15 @@
 DIST="$1"
 source "$(dirname "${BASH_SOURCE[0]}")/../gui/common.sh" "$DIST"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/windows-env.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wine.sh"
+hold_windows_build
 
 ZIP="$(compgen -G "$DIST/text-rotation-*-win64.zip" | head -n 1 || true)"
 MSI="$(compgen -G "$DIST/text-rotation-*-win64.msi" | head -n 1 || true)"
 [ -f "$ZIP" ] && [ -f "$MSI" ] ||
     fail "no zip and MSI in $DIST: scripts/windows makes them (the windows_deploy test runs it)"
 
-# Wine's processes go first, by Wine's own means, while their X server is still there.
-stop_wine() {
-    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
-        wineserver -k 2>/dev/null || true
-    fi
-}
-trap 'status=$?; stop_wine; (exit $status); cleanup' EXIT
 
 # The display, with a Russian keyboard set before Wine starts: Wine reads the layout once, and
 # types what its keys say (xdotool's remapped keys reach it as other letters).
@@ -51,26 +47,7 @@ start_wine_program() {
     WINEQT_FORCE_STDERR_LOGGING=1 WINEDEBUG=warn+debugstr wine "$exe" "$@" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     PIDS+=("$APP_PID")
-    WID=""
-    for _ in $(seq 600); do
-        WID=$(xdotool search --onlyvisible --pid "$APP_PID" --name . 2>/dev/null | head -n 1 || true)
-        [ -n "$WID" ] && break
-        kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before it showed a window: $(cat "$WORK/program.log")"
-        sleep 0.05
-    done
-    [ -n "$WID" ] || fail "the program mapped no window"
-    for _ in $(seq 100); do
-        [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$WID" ] && break
-        sleep 0.05
-    done
-    # Mapped is not yet painted: wait for the drawing area's white.
-    for _ in $(seq 100); do
-        screenshot "$WORK/first.png" 2>/dev/null &&
-            [ "$(convert "$WORK/first.png" -crop 1x1+300+200 -depth 8 txt:- | tail -n 1 | grep -o '(255,255,255)')" ] &&
-            break
-        sleep 0.05
-    done
-    sleep 0.3
+    wait_for_main_window --pid "$APP_PID" --name .
 }
 
 # The text that OCR reads in the W x H region at X, Y of the PNG $1 (client coordinates),
@@ -79,6 +56,33 @@ read_text() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -resize 300% -colorspace Gray \
         -bordercolor white -border 20 "$WORK/ocr.png"
     tesseract "$WORK/ocr.png" - -l rus --psm 6 2>/dev/null
+}
+
+# The width and height of window $1, as "W H".
+window_size() {
+    xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }'
+}
+
+# Whether OCR reads, in the region X Y W H ($2 to $5) of window $1 as it shows now, every phrase
+# after those; sets TEXT_READ to what it read. A region of "all" is the whole window.
+window_reads() {
+    local window="$1" x="$2" y="$3" w="$4" h="$5" phrase
+    shift 5
+    [ "$x" = all ] && { x=0; y=0; read -r w h <<<"$(window_size "$window")"; }
+    import -window "$window" "$WORK/read.png" 2>/dev/null || return 1
+    TEXT_READ=$(read_text "$WORK/read.png" "$x" "$y" "$w" "$h")
+    for phrase in "$@"; do
+        grep -qF -- "$phrase" <<<"$TEXT_READ" || return 1
+    done
+}
+
+# Waits up to 30 s for window $2 to show, as OCR reads it, the phrases given after the region
+# (window_reads' arguments); fails the test otherwise, saying $1 and what it read.
+wait_for_text() {
+    local what="$1"
+    shift
+    TEXT_READ=""
+    wait_until 30 window_reads "$@" || fail "$what: «${*:6}» not all in what it shows: $TEXT_READ"
 }
 
 # Fails unless the text read from a region holds every phrase given; says what it read.

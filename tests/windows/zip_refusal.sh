@@ -6,25 +6,22 @@ start_wine_display
 unpack_zip
 start_wine_program "$APP_DIR/text-rotation.exe"
 
-click_at 80 18 # empties the box
-click_at 300 200
+click_box # empties the box
+click_in_area 300 159
 box=$(wait_for_box) || exit 1
-sleep 0.5
-import -window "$box" "$WORK/box.png"
-geometry=$(xwininfo -id "$box")
-expect_text "the refusal box" "$(read_text "$WORK/box.png" 0 0 "$(awk '/^  Width:/ { print $2 }' <<<"$geometry")" \
-    "$(awk '/^  Height:/ { print $2 }' <<<"$geometry")")" "Пожалуйста, введите свой текст!"
+wait_for_text "the refusal box" "$box" all - - - "Пожалуйста, введите свой текст!"
 case "$(window_title)" in
     "X: "*) fail "a run started: $(window_title)" ;;
 esac
 
 close_box_with_return "$box"
-sleep 1
+# Whatever the Return did, the program has done it once it follows the pointer after it.
+sync_with_program
 case "$(window_title)" in
     "X: "*) fail "a run started after the box: $(window_title)" ;;
 esac
 
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 10
+wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS"
 echo "zip refusal: ok"

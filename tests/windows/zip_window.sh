@@ -9,43 +9,33 @@ unpack_zip
 start_wine_program "$APP_DIR/text-rotation.exe"
 
 [ "$(window_title)" = "Вращение текста относительно точки" ] || fail "title '$(window_title)'"
-width=$(xwininfo -id "$WID" | awk '/^  Width:/ { print $2 }')
-height=$(xwininfo -id "$WID" | awk '/^  Height:/ { print $2 }')
-[ "$width" = 688 ] && [ "$height" = 468 ] || fail "client area ${width}x${height}"
+[ "$(window_size "$WID")" = "$CLIENT_WIDTH $CLIENT_HEIGHT" ] || fail "client area $(window_size "$WID")"
 
-screenshot "$WORK/window.png"
 # Each control alone, inside its frame: the box's prompt, the two buttons' texts, the link
 # (whose «О» OCR may take for a zero).
-expect_text "the text box" "$(read_text "$WORK/window.png" 11 11 140 15)" "Введите текст"
-expect_text "the first button" "$(read_text "$WORK/window.png" 174 12 135 19)" "По часовой стрелке"
-expect_text "the second button" "$(read_text "$WORK/window.png" 308 12 160 19)" "Против часовой стрелки"
-expect_text "the link" "$(read_text "$WORK/window.png" 614 22 72 17)" "программе"
+wait_for_text "the text box" "$WID" $((EDIT_LEFT + 3)) $((EDIT_TOP + 3)) $((EDIT_WIDTH - 13)) $((EDIT_HEIGHT - 6)) \
+    "Введите текст"
+wait_for_text "the first button" "$WID" $((RB1_LEFT - 2)) $((RB1_TOP - 1)) $((RB1_WIDTH + 6)) $((RB1_HEIGHT + 2)) \
+    "По часовой стрелке"
+wait_for_text "the second button" "$WID" $((RB2_LEFT - 4)) $((RB2_TOP - 1)) $((RB2_WIDTH + 7)) $((RB2_HEIGHT + 2)) \
+    "Против часовой стрелки"
+wait_for_text "the link" "$WID" $((LABEL_LEFT - 2)) $((LABEL_TOP - 2)) $((LABEL_WIDTH + 4)) $((LABEL_HEIGHT + 4)) \
+    "программе"
 
 # Qt's own texts: the text box's context menu, opened where the box is.
-click_at 80 18 3
-sleep 1
-menu=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -vx "$WID" | head -n 1 || true)
-[ -n "$menu" ] || fail "no context menu"
-import -window "$menu" "$WORK/menu.png"
-menu_geometry=$(xwininfo -id "$menu")
-menu_text=$(read_text "$WORK/menu.png" 0 0 "$(awk '/^  Width:/ { print $2 }' <<<"$menu_geometry")" \
-    "$(awk '/^  Height:/ { print $2 }' <<<"$menu_geometry")")
-expect_text "the context menu" "$menu_text" "Копировать" "Вставить" "Выделить"
+click_at "$BOX_X" "$BOX_Y" 3
+menu=$(wait_for_box) || exit 1
+wait_for_text "the context menu" "$menu" all - - - "Копировать" "Вставить" "Выделить"
 xdotool key Escape
-sleep 0.5
+wait_until_gone "$menu" "Escape did not close the context menu"
 
-click_at 650 30 # «О программе»
+click_at "$LINK_X" "$LINK_Y" # «О программе»
 box=$(wait_for_box) || exit 1
-sleep 0.5
-import -window "$box" "$WORK/about.png"
-box_geometry=$(xwininfo -id "$box")
-expect_text "the About box" "$(read_text "$WORK/about.png" 0 0 \
-    "$(awk '/^  Width:/ { print $2 }' <<<"$box_geometry")" "$(awk '/^  Height:/ { print $2 }' <<<"$box_geometry")")" \
-    "Лабораторная работа" "Автор" "Учебная группа"
+wait_for_text "the About box" "$box" all - - - "Лабораторная работа" "Автор" "Учебная группа"
 close_box_with_return "$box"
 
 # The window manager's close, as the title-bar button sends it.
 xdotool windowactivate --sync "$WID" key alt+F4
-wait_for_exit 10
+wait_for_exit 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS"
 echo "zip window: ok"
