@@ -11,29 +11,19 @@ setxkbmap de || fail "setxkbmap could not set the German layout"
 start_program
 MARKER="(nothing copied)"
 
-# Waits up to 5 s for the clipboard to hold something other than $1; prints what it holds.
-clipboard_other_than() {
-    local now=""
-    for _ in $(seq 100); do
-        now=$(xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$now" != "$1" ] && break
-        sleep 0.05
-    done
-    printf '%s' "$now"
-}
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$1" ]; }
+clipboard_is_not() { ! clipboard_is "$1"; }
 
 # Fails the test unless the box holds $1. The clipboard holds a marker first, so that the
 # box's copy is seen arriving; the caret goes back to the end.
 check_box_text() {
     printf '%s' "$MARKER" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
     PIDS+=($!)
-    for _ in $(seq 100); do
-        [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$MARKER" ] && break
-        sleep 0.05
-    done
+    wait_until 30 clipboard_is "$MARKER" || fail "xclip did not take the clipboard"
     xdotool key --clearmodifiers ctrl+a ctrl+c
+    wait_until 30 clipboard_is_not "$MARKER" || fail "${2:+$2: }the box copied nothing"
     local text
-    text=$(clipboard_other_than "$MARKER")
+    text=$(xclip -o -selection clipboard 2>/dev/null || true)
     xdotool key End
     [ "$text" = "$1" ] || fail "${2:+$2: }the box holds '$text', not '$1'"
     echo "${2:+$2: }'$text'"

@@ -10,14 +10,15 @@ start_display
 perl -CS -e 'print chr(0x4E00 + $_ % 0x5000) for 0 .. 32766' >"$WORK/cjk"
 ROUNDS=3
 
-# Starts the program, pastes the text and queues what "$@" sends behind the paste.
+# Starts the program, pastes the text and queues what "$@" sends behind the paste, while the
+# window's thread is still busy with it.
 paste_then() {
     start_program
-    paste_into_box "$WORK/cjk"
+    send_paste "$WORK/cjk"
     "$@"
 }
 close_window() { xdotool key alt+F4; } # the window manager's close: WM_DELETE_WINDOW
-press_area() { click_at 300 200; }
+press_area() { click_in_area 300 150; }
 destroy_window() { xdotool windowclose "$WID"; }
 
 expect_quiet_exit() {

@@ -22,27 +22,19 @@ now_ms() { echo "${EPOCHREALTIME/./}" | cut -c1-13; }
 
 # Pixels of the link in its hover red.
 red_link_pixels() {
-    import -window "$WID" -crop 68x13+616+24 +repage -depth 8 txt:- |
+    import -window "$WID" -crop "${LABEL_WIDTH}x${LABEL_HEIGHT}+${LABEL_LEFT}+${LABEL_TOP}" +repage -depth 8 txt:- |
         awk -F'[ ,:()]+' 'NR > 1 && $3 > 200 && $4 < 60 && $5 < 60 { n++ } END { print n + 0 }'
 }
+link_red() { [ "$(red_link_pixels)" -gt 0 ]; }
+link_not_red() { [ "$(red_link_pixels)" -eq 0 ]; }
 
-# Moves the pointer onto the link and off it again, waiting up to 10 s each time for its colour
-# to follow: the window's thread has handled everything sent before.
+# Moves the pointer onto the link and off it again, onto the top strip's bare part, waiting each
+# time for its colour to follow: the window's thread has handled everything sent before.
 wait_until_answering() {
-    local onto
-    for onto in 1 0; do
-        if [ "$onto" = 1 ]; then
-            xdotool mousemove --window "$WID" 650 30
-        else
-            xdotool mousemove --window "$WID" 550 30
-        fi
-        for _ in $(seq 200); do
-            [ "$(red_link_pixels)" -gt 0 ] && [ "$onto" = 1 ] && continue 2
-            [ "$(red_link_pixels)" -eq 0 ] && [ "$onto" = 0 ] && continue 2
-            sleep 0.05
-        done
-        fail "the window did not answer within 10 s"
-    done
+    xdotool mousemove --window "$WID" "$LINK_X" "$LINK_Y"
+    wait_until 30 link_red || fail "the window did not answer within 30 s"
+    xdotool mousemove --window "$WID" $(((RG_LEFT + RG_WIDTH + LABEL_LEFT) / 2)) "$LINK_Y"
+    wait_until 30 link_not_red || fail "the window did not answer within 30 s"
 }
 
 # Whether a thread of the program is laying a text out: one of its text layout threads is
@@ -55,26 +47,22 @@ laying_out() {
     done
     return 1
 }
+not_laying_out() { ! laying_out; }
 
 measured=0
 for round in $(seq $ROUNDS); do
     start_program
     paste_into_box "$WORK/text"
     wait_until_answering
-    for _ in $(seq 600); do
-        laying_out || break
-        sleep 0.05
-    done
-    laying_out && fail "round $round: the pasted text was still being laid out 30 s later"
+    wait_until 30 not_laying_out || fail "round $round: the pasted text was still being laid out 30 s later"
     # One letter off: the box lays the text out again with its fonts loaded, a layout thread
     # starts on the new text, and a press waits for it.
     xdotool key BackSpace
-    click_at 300 241
+    click_in_area 300 200
     wait_until_answering
     if ! laying_out; then
         echo "round $round: the layout had ended before the close"
-        kill "$APP_PID"
-        wait "$APP_PID" 2>/dev/null || true
+        stop_program
         continue
     fi
     sent=$(now_ms)

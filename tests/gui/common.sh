@@ -316,11 +316,6 @@ stop_program() {
     wait "$APP_PID" 2>/dev/null || true
 }
 
-# Clicks the text box, which empties it.
-click_box() {
-    click_at 80 18
-}
-
 # Fails the test unless the whole main window, its frame included (as the window manager
 # reports it in _NET_FRAME_EXTENTS; none without one), lies in the middle of the screen's work
 # area (_NET_WORKAREA; the whole screen without a window manager) to within a pixel. Prints the
@@ -367,11 +362,12 @@ split_screen_into_monitors() {
         owner=none
         x=$((x + w))
     done
-    for _ in $(seq 100); do
-        [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: $#" ] && return 0
-        sleep 0.05
-    done
-    fail "the X server lists $(xrandr --listmonitors | head -n 1), not the $# made"
+    MONITORS_MADE=$#
+    wait_until 30 monitors_listed || fail "the X server lists $(xrandr --listmonitors | head -n 1), not the $# made"
+}
+
+monitors_listed() {
+    [ "$(xrandr --listmonitors | head -n 1)" = "Monitors: $MONITORS_MADE" ]
 }
 
 # The geometry of RandR monitor $1 in device pixels, as "x y width height".
@@ -387,14 +383,12 @@ client_geometry() {
         /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
-# Waits up to 5 s for the client area to be $1 x $2 device pixels; fails the test otherwise,
-# saying $3 if given.
+client_size_is() {
+    [ "$(client_geometry | cut -d' ' -f3,4)" = "$1 $2" ]
+}
+
+# Waits for the client area to be $1 x $2 device pixels; fails the test otherwise, saying $3 if
+# given.
 wait_for_client_size() {
-    local g=""
-    for _ in $(seq 100); do
-        g=$(client_geometry)
-        [ "$(cut -d' ' -f3,4 <<<"$g")" = "$1 $2" ] && return 0
-        sleep 0.05
-    done
-    fail "${3:+$3: }the client area is $g, not $1 x $2"
+    wait_until 30 client_size_is "$1" "$2" || fail "${3:+$3: }the client area is $(client_geometry), not $1 x $2"
 }

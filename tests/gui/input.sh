@@ -74,14 +74,19 @@ clipboard_holds() {
     timeout 10 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | cmp -s - "$1"
 }
 
-# Pastes the UTF-8 text in file $1 into the text box (emptied by the click first), as a user
-# would from the clipboard, and returns once the program has taken the paste.
-paste_into_box() {
+# Sends a paste of the UTF-8 text in file $1 into the text box (emptied by the click first), as
+# a user would from the clipboard, without waiting for the program to take it.
+send_paste() {
     xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
     PIDS+=($!)
     wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard: $(cat "$WORK/xclip.log")"
     click_box
     xdotool key --clearmodifiers ctrl+v
+}
+
+# The same, returning once the program has taken the paste.
+paste_into_box() {
+    send_paste "$1"
     box_text >"$WORK/pasted" || fail "the box holds nothing after the paste"
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One screen split into monitors of factors 1, 2 and 1.5, and the window moved between them:
-# on each it keeps its logical client area (688 x 468 times the factor in device pixels) whole
+# on each it keeps its logical client area (the form's size times the factor in device pixels) whole
 # on the monitor, the bottom strip inside it; its last frame is drawn again as sharp as the
 # same run makes it on that monitor (1 -> 2 -> 1 -> 1.5); a press there turns about the logical
 # pixel it lies in, the title's X, Y are the strip's readout, and the red marker covers the
@@ -12,9 +12,8 @@ split_screen_into_monitors L=1280x1200 R=1600x1200 M=1200x1200
 start_accessibility_bus # the strip's text, as a screen reader reads it
 export QT_SCREEN_SCALE_FACTORS="L=1;R=2;M=1.5"
 TEXT="Привет, мир"
-PIVOT="300 200" # in the drawing area, which starts at client row 41
+PIVOT="300 200" # in the drawing area
 READOUT="X: 300; Y: 200"
-RUN_TIME=30 # s, for a run of 37 frames and its text's layout on a loaded machine
 
 # $1 times each further argument, rounded up: the first device pixel of a logical position.
 device() {
@@ -35,7 +34,7 @@ move_to() {
     f=$(factor_of "$1")
     read -r mx my mw mh <<<"$(monitor_geometry "$1")"
     xdotool windowmove "$WID" $((mx + 40)) $((my + 40))
-    wait_for_client_size $(device "$f" 688 468) "on monitor $1"
+    wait_for_client_size $(device "$f" "$CLIENT_WIDTH" "$CLIENT_HEIGHT") "on monitor $1"
     read -r x y w h <<<"$(client_geometry)"
     extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
     [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
@@ -46,8 +45,8 @@ move_to() {
     # above it is white.
     screenshot "$WORK/moved.png"
     local strip panel
-    strip=$(pixel_at "$WORK/moved.png" $(device "$f" 10 458))
-    panel=$(pixel_at "$WORK/moved.png" $(device "$f" 540 10))
+    strip=$(pixel_at "$WORK/moved.png" $(device "$f" $((PANEL1_LEFT + 10)) $((PANEL1_TOP + PANEL1_HEIGHT / 2))))
+    panel=$(pixel_at "$WORK/moved.png" $(device "$f" $(((RG_LEFT + RG_WIDTH + LABEL_LEFT) / 2)) $((PANEL_TOP + 10))))
     [ "$strip" = "$panel" ] && [ "$strip" != "255 255 255" ] ||
         fail "on monitor $1 the strip shows ($strip), not the window's face ($panel)"
     echo "monitor $1 (factor $f): client ${w}x$h+$x+$y, whole with its frame, the strip inside"
@@ -63,56 +62,45 @@ pixel_at() {
 # the area's, from the first below the top strip to the last above the bottom one.
 area_sum() {
     local top bottom width
-    read -r top width <<<"$(device "$1" 41 688)"
-    bottom=$(awk -v f="$1" 'BEGIN { print int(448 * f) }')
+    read -r top width <<<"$(device "$1" "$AREA_TOP" "$IMAGE_WIDTH")"
+    bottom=$(awk -v f="$1" -v b="$PANEL1_TOP" 'BEGIN { print int(b * f) }')
     convert "$2" -crop "${width}x$((bottom - top))+0+$top" +repage -depth 8 rgb:- | md5sum
 }
 
-# Waits up to 10 s for the drawing area at factor $1 to show what screenshot $2 shows there;
-# fails otherwise, saying $3.
+area_shows() {
+    screenshot "$WORK/now.png"
+    [ "$(area_sum "$1" "$WORK/now.png")" = "$2" ]
+}
+
+# Waits for the drawing area at factor $1 to show what screenshot $2 shows there; fails
+# otherwise, saying $3.
 wait_for_area_like() {
-    local want
-    want=$(area_sum "$1" "$2")
-    for _ in $(seq 100); do
-        screenshot "$WORK/now.png"
-        [ "$(area_sum "$1" "$WORK/now.png")" = "$want" ] && return 0
-        sleep 0.1
-    done
+    wait_until 30 area_shows "$1" "$(area_sum "$1" "$2")" && return 0
     local differ
     differ=$(compare -metric AE "$2" "$WORK/now.png" null: 2>&1 || true)
     fail "$3: the drawing area differs from the same run's there ($differ pixels of the window)"
 }
 
-# Waits up to RUN_TIME s for the title to read $1; fails the test otherwise, saying $2.
-wait_for_caption() {
-    for _ in $(seq $((RUN_TIME * 20))); do
-        [ "$(window_title)" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$2: title '$(window_title)', not '$1'"
+# The bottom strip's text, "X: <x>; Y: <y>", as a screen reader reads it.
+strip_reads() {
+    STRIP_SHOWN=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //')
+    [ "$STRIP_SHOWN" = "$1" ]
 }
 
-# The bottom strip's text, "X: <x>; Y: <y>", as a screen reader reads it; waits up to 5 s for
-# it to read $1.
+# Waits for the strip to read $1; fails otherwise, saying $2.
 wait_for_strip() {
-    local shown=""
-    for _ in $(seq 100); do
-        shown=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //')
-        [ "$shown" = "$1" ] && return 0
-        sleep 0.05
-    done
-    fail "$2: the strip reads '$shown', not '$1'"
+    wait_until 30 strip_reads "$1" || fail "$2: the strip reads '$STRIP_SHOWN', not '$1'"
 }
 
 # Presses the pivot's first device pixel at factor $1 and waits for the run to end; saves the
 # last frame's screenshot as $2.
 run_at_pivot() {
     local f="$1" p q
-    read -r p q <<<"$(device "$f" ${PIVOT% *} $((${PIVOT#* } + 41)))"
+    read -r p q <<<"$(device "$f" ${PIVOT% *} $((${PIVOT#* } + AREA_TOP)))"
     xdotool mousemove --window "$WID" "$p" "$q"
     wait_for_strip "$READOUT" "factor $f, device ($p, $q)"
     click_at "$p" "$q"
-    wait_for_caption "$READOUT | 0 градусов" "factor $f: the run from device ($p, $q)"
+    wait_for_title "$READOUT | 0 градусов" "factor $f: the run from device ($p, $q)"
     wait_for_strip "$READOUT" "factor $f, after the run"
     screenshot "$2"
     local rgb r g b
@@ -130,8 +118,7 @@ type_into_box "$TEXT"
 run_at_pivot 2 "$WORK/run-on-R.png"
 move_to M
 run_at_pivot 1.5 "$WORK/run-on-M.png"
-kill "$APP_PID"
-wait "$APP_PID" 2>/dev/null || true
+stop_program
 
 # A run on monitor L, its last frame then taken along.
 start_program

@@ -67,11 +67,11 @@ grep -qF -- "${icon//\\\\/\\}" "$WORK/shortcut.txt" || fail "the shortcut has no
 
 # The installed program does a turn, as it does from the zip.
 start_wine_program "$installed/text-rotation.exe"
-click_at 80 18
+click_box # empties the box
 xdotool type --delay 30 "Привет"
-sleep 0.3
 log_captions
-click_at 200 141
+# The press comes after the keys: Wine hands the program both in their order.
+click_in_area 200 100
 wait_for_logged_end 15
 check_clockwise_captions 200 100
 xdotool windowactivate --sync "$WID" key alt+F4
