@@ -9,8 +9,8 @@ FLOOR="$2"
 PINGER="$3"
 TEXTS="$4"
 RUNS=${RUNS:-5}
-# The box in the window's client area, in both programs.
-BOX=(8 8 153 21)
+# The box in the window's client area, in both programs (the floor places it as the form does).
+BOX=("$EDIT_LEFT" "$EDIT_TOP" "$EDIT_WIDTH" "$EDIT_HEIGHT")
 # Target per text: program <= SLACK * floor + ALLOWANCE ms; beyond it, both within QUICK ms.
 SLACK=1.10
 ALLOWANCE=20
@@ -23,21 +23,16 @@ offer_clipboard() {
     xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
     CLIPBOARD_PID=$!
     PIDS+=("$CLIPBOARD_PID")
-    for _ in $(seq 100); do
-        xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q UTF8_STRING && return 0
-        sleep 0.05
-    done
-    fail "xclip did not take the clipboard"
+    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard"
 }
 
 # One fresh process of $1 pastes the clipboard into its box (emptied and focused by a click);
 # prints the pinger's line: longest unanswered, box painted, idle again (ms after the paste).
 measure_paste() {
     PROGRAM="$1" start_program
-    click_at $((BOX[0] + BOX[2] / 2)) $((BOX[1] + BOX[3] / 2))
+    click_box
     "$PINGER" "$WID" "$APP_PID" "${BOX[@]}" || fail "$1: the pinger gave up"
-    kill "$APP_PID"
-    wait "$APP_PID" 2>/dev/null || true
+    stop_program
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
