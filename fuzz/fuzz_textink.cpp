@@ -1,19 +1,23 @@
-// The program's frames against the reference: whatever text the box holds, drawn from any pivot
-// at any angle and scale factor, the picture is the one the whole text laid out at once gives.
-// The input is read as a text made of the kinds of characters that layout gets wrong most
-// easily (bidi controls, numbers, brackets, separators, stacked marks, surrogates, scripts with
-// no font, many fallback fonts), stretches of it repeated to the box's length, and a pivot.
+// The program's frames against Qt's own painter: whatever text the box holds, drawn from any
+// pivot at any angle and scale factor, the frame has the shape of the one Qt's painter draws
+// from the whole text laid out at once, and is the same pixel for pixel as a fresh picture's,
+// whatever the program drew before. The input is read as a text made of the kinds of
+// characters that layout gets wrong most easily (bidi controls, numbers, brackets, separators,
+// stacked marks, surrogates, scripts with no font, many fallback fonts), stretches of it
+// repeated to the box's length, and a pivot.
 #include "Canvas.h"
-#include "Frame.h"
+#include "FrameComparison.h"
 #include "LogFont.h"
-#include "ReferenceLayout.h"
+#include "ProgramFrames.h"
+#include "QtPainterFrames.h"
+#include "RotationRun.h"
 #include "TextEntry.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
+#include <QStringList>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -123,44 +127,13 @@ Case caseFrom(const std::uint8_t *data, std::size_t size)
     return c;
 }
 
-LOGFONTA rotatedFont(int escapement)
+// The program's record, its escapement written by each frame.
+LOGFONTA rotatedFont()
 {
     LOGFONTA record{};
     record.lfWeight = 400;
-    record.lfEscapement = escapement;
     std::strcpy(record.lfFaceName, "Courier New Cyr");
     return record;
-}
-
-qreal reachFrom(int x, int y)
-{
-    const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(AreaWidth) - x));
-    const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(AreaHeight) - y));
-    return std::hypot(dx, dy);
-}
-
-// The reference's frame, painted as the canvas paints one, on a yellow cell.
-QImage referencePicture(const Case &c)
-{
-    QImage image(int(std::lround(AreaWidth * c.scale)), int(std::lround(AreaHeight * c.scale)),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(c.scale);
-    image.fill(Qt::white);
-    const TextInk ink =
-        LayOutTextInk(c.text, rotatedFont(0), image.dotsPerMeterY(), reachFrom(c.x, c.y));
-    QPainter painter(&image);
-    painter.fillRect(0, 0, AreaWidth, AreaHeight, Qt::white);
-    painter.fillRect(0, 0, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, AreaHeight - 1, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, 0, 1, AreaHeight, Qt::black);
-    painter.fillRect(AreaWidth - 1, 0, 1, AreaHeight, Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(c.x, c.y);
-    painter.rotate(-c.escapement / 10.0);
-    painter.fillRect(QRectF(QPointF(0, 0), ink.cell), Qt::yellow);
-    for (const QPainterPath &glyphs : ink.glyphs)
-        painter.fillPath(glyphs, Qt::black);
-    return image;
 }
 
 // One picture per scale factor for the whole campaign, as the program keeps one: its layout
@@ -179,6 +152,36 @@ Canvas &canvasAt(qreal scale)
 
 QString g_previousText;
 
+// Where the program's frame and the expected one differ, and the input, on the standard error;
+// both pictures too if FUZZ_TEXTINK_PICTURES names a folder.
+[[noreturn]] void reportDifference(const Case &c, const char *expected,
+                                   const FrameDifference &difference, const QImage &drawn,
+                                   const QImage &expectedPicture)
+{
+    std::fprintf(stderr,
+                 "the frame differs from %s: %s; %lld units, pivot (%d, %d), %d tenths of a "
+                 "degree, scale %.2f\n",
+                 expected, qPrintable(difference.description()),
+                 static_cast<long long>(c.text.size()), c.x, c.y, c.escapement, c.scale);
+    for (qsizetype i = 0; i < std::min<qsizetype>(c.text.size(), 400); ++i)
+        std::fprintf(stderr, "%04x%c", c.text[i].unicode(), i % 16 == 15 ? '\n' : ' ');
+    std::fprintf(stderr, "\n");
+    if (const QByteArray to = qgetenv("FUZZ_TEXTINK_PICTURES"); !to.isEmpty()) {
+        drawn.save(QString::fromLocal8Bit(to + "/drawn.png"));
+        expectedPicture.save(QString::fromLocal8Bit(to + "/expected.png"));
+    }
+    std::abort();
+}
+
+QImage paintedByProgram(Canvas &canvas, const Case &c, const QStringList &typed)
+{
+    LOGFONTA font = rotatedFont();
+    TRotationRun run;
+    run.StartRun(c.x, c.y, true);
+    run.Escapement = c.escapement;
+    return PaintFrameAsTheWindowDoes(canvas, font, run, typed);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
@@ -194,39 +197,27 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Case c = caseFrom(data, size);
-    Canvas &canvas = canvasAt(c.scale);
-    const LOGFONTA font = rotatedFont(c.escapement);
     // As the window does: the box's text laid out as it changes (the last input's text first,
     // still in the making when this one replaces it), then what reaches from the pivot.
-    PrepareFrames(canvas, font, g_previousText);
-    PrepareFrames(canvas, font, c.text);
-    PrepareFrames(canvas, font, c.text, QPoint(c.x, c.y));
+    const QImage drawn = paintedByProgram(canvasAt(c.scale), c, {g_previousText, c.text});
     g_previousText = c.text;
-    canvas.selectFont(CreateFontIndirect(font));
-    canvas.setBrushColor(Qt::white);
-    canvas.rectangle(0, 0, AreaWidth, AreaHeight);
-    canvas.setBrushColor(Qt::yellow);
-    canvas.textOut(c.x, c.y, c.text);
 
-    const QImage expected = referencePicture(c);
-    if (canvas.image() != expected) {
-        int differing = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x)
-                differing += canvas.image().pixel(x, y) != expected.pixel(x, y);
-        std::fprintf(stderr,
-                     "the frame differs from the whole text's in %d pixels: %lld units, pivot "
-                     "(%d, %d), %d tenths of a degree, scale %.2f\n",
-                     differing, static_cast<long long>(c.text.size()), c.x, c.y, c.escapement,
-                     c.scale);
-        for (qsizetype i = 0; i < std::min<qsizetype>(c.text.size(), 400); ++i)
-            std::fprintf(stderr, "%04x%c", c.text[i].unicode(), i % 16 == 15 ? '\n' : ' ');
-        std::fprintf(stderr, "\n");
-        if (const QByteArray to = qgetenv("FUZZ_TEXTINK_PICTURES"); !to.isEmpty()) {
-            canvas.image().save(QString::fromLocal8Bit(to + "/drawn.png"));
-            expected.save(QString::fromLocal8Bit(to + "/expected.png"));
-        }
-        std::abort();
+    const FrameScene scene{
+        c.text, rotatedFont(), QPoint(c.x, c.y), {AreaWidth, AreaHeight}, c.scale};
+    const QtPainterFrame expected = PaintFramesWithQt(scene, {c.escapement}).front();
+    if (const FrameDifference difference = CompareFrames(drawn, expected))
+        reportDifference(c, "Qt's painter's", difference, drawn, expected.picture);
+
+    Canvas fresh(AreaWidth, AreaHeight, c.scale);
+    const QImage first = paintedByProgram(fresh, c, {c.text});
+    if (first != drawn) {
+        FrameDifference exact;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                if (first.pixel(x, y) != drawn.pixel(x, y) && exact.pixels++ == 0)
+                    exact.first = {x, y};
+        exact.what = QStringLiteral("not the same pixel");
+        reportDifference(c, "a fresh picture's", exact, drawn, first);
     }
     return 0;
 }

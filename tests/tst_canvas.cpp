@@ -1,12 +1,14 @@
 #include "Canvas.h"
 #include "FontMatch.h"
 #include "LogFont.h"
+#include "TrackedFontObject.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 class TestCanvas : public QObject {
     Q_OBJECT
@@ -105,9 +107,8 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()
     QFETCH(QStringList, fontconfigAcceptable);
     QFETCH(QStringList, windowsAcceptable);
     QFETCH(bool, fixedPitch);
-    const QStringList acceptable = QGuiApplication::platformName() == u"windows"
-                                       ? windowsAcceptable
-                                       : fontconfigAcceptable;
+    const QStringList acceptable =
+        QGuiApplication::platformName() == u"windows" ? windowsAcceptable : fontconfigAcceptable;
     LOGFONTA record{};
     std::strncpy(record.lfFaceName, face.toLatin1().constData(), LF_FACESIZE - 1);
     record.lfWeight = 400;
@@ -122,19 +123,18 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()
 
 void TestCanvas::shouldReleaseThePreviousFontWhenSelecting()
 {
-    const int before = FontObject::alive();
     {
         Canvas canvas(4, 4);
         LOGFONTA record{};
         for (int i = 0; i < 5; ++i) {
-            canvas.selectFont(CreateFontIndirect(record));
-            QCOMPARE(FontObject::alive(), before + 1);
+            canvas.selectFont(std::make_unique<TrackedFontObject>(record));
+            QCOMPARE(TrackedFontObject::alive(), 1);
         }
         canvas.selectFont(nullptr);
-        QCOMPARE(FontObject::alive(), before);
-        canvas.selectFont(CreateFontIndirect(record));
+        QCOMPARE(TrackedFontObject::alive(), 0);
+        canvas.selectFont(std::make_unique<TrackedFontObject>(record));
     }
-    QCOMPARE(FontObject::alive(), before);
+    QCOMPARE(TrackedFontObject::alive(), 0);
 }
 
 void TestCanvas::shouldDrawTextOnTheBrushColour()

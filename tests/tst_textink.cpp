@@ -1,9 +1,11 @@
 #include "Canvas.h"
 #include "FontMatch.h"
-#include "Frame.h"
+#include "FrameComparison.h"
 #include "LogFont.h"
 #include "LongTexts.h"
-#include "ReferenceLayout.h"
+#include "ProgramFrames.h"
+#include "QtPainterFrames.h"
+#include "RotationRun.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -40,47 +43,12 @@ QString shuffledMarks(int count, quint32 seed = 1)
     return marks;
 }
 
-qreal reachFrom(QPoint pivot)
-{
-    const qreal dx = std::max(std::abs(qreal(pivot.x())), std::abs(qreal(AreaWidth) - pivot.x()));
-    const qreal dy = std::max(std::abs(qreal(pivot.y())), std::abs(qreal(AreaHeight) - pivot.y()));
-    return std::hypot(dx, dy);
-}
-
 QString textOf(std::initializer_list<QString> parts, int length)
 {
     QString text;
     for (const QString &part : parts)
         text += part;
     return repeated(text, length);
-}
-
-// The ink as a frame draws it, on a wiped picture: a yellow cell, so that its size shows too.
-QImage picture(const TextInk &ink, QPoint pivot, qreal degrees)
-{
-    QImage image(AreaWidth, AreaHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, AreaHeight - 1, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, 0, 1, AreaHeight, Qt::black);
-    painter.fillRect(AreaWidth - 1, 0, 1, AreaHeight, Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(pivot);
-    painter.rotate(-degrees);
-    painter.fillRect(QRectF(QPointF(0, 0), ink.cell), Qt::yellow);
-    for (const QPainterPath &glyphs : ink.glyphs)
-        painter.fillPath(glyphs, Qt::black);
-    return image;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
 }
 
 // A code point as text, surrogates and all.
@@ -99,21 +67,38 @@ LOGFONTA recordAt(int pixelSize, int escapement = 0)
     return record;
 }
 
-// What the program draws: `text` on the wiped canvas from `pivot` at `degrees`, on a yellow
-// cell.
-QImage drawn(Canvas &canvas, const QString &text, QPoint pivot, qreal degrees)
-{
-    canvas.selectFont(CreateFontIndirect(recordAt(0, int(std::lround(degrees * 10)))));
-    canvas.setBrushColor(Qt::white);
-    canvas.rectangle(0, 0, AreaWidth, AreaHeight);
-    canvas.setBrushColor(Qt::yellow);
-    canvas.textOut(pivot.x(), pivot.y(), text);
-    return canvas.image();
-}
-
 bool isDark(QRgb p)
 {
     return qGray(p) < 128;
+}
+
+// The program's frame from `pivot` at `escapement`, after the box held each of `typed`.
+QImage paintedByProgram(Canvas &canvas, const QStringList &typed, QPoint pivot, int escapement)
+{
+    LOGFONTA font = recordAt(0);
+    TRotationRun run;
+    run.StartRun(pivot.x(), pivot.y(), true);
+    run.Escapement = escapement;
+    return PaintFrameAsTheWindowDoes(canvas, font, run, typed);
+}
+
+// Where the program's frames of the last of `typed` from `pivot` first differ in shape from Qt's
+// painter's, at any of `escapements`; empty where they do not.
+QString differenceFromQt(Canvas &canvas, const QStringList &typed, QPoint pivot,
+                         const std::vector<int> &escapements)
+{
+    const FrameScene scene{typed.back(), recordAt(0), pivot, {AreaWidth, AreaHeight}};
+    const std::vector<QtPainterFrame> expected = PaintFramesWithQt(scene, escapements);
+    for (size_t i = 0; i < escapements.size(); ++i) {
+        const QImage drawn = paintedByProgram(canvas, typed, pivot, escapements[i]);
+        if (const FrameDifference difference = CompareFrames(drawn, expected[i]))
+            return QStringLiteral("from (%1, %2) at escapement %3: %4")
+                .arg(pivot.x())
+                .arg(pivot.y())
+                .arg(escapements[i])
+                .arg(difference.description());
+    }
+    return {};
 }
 
 } // namespace
@@ -122,8 +107,8 @@ class TestTextInk : public QObject {
     Q_OBJECT
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
-    void shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data();
-    void shouldDrawEveryTextAsTheWholeTextLaidOutDraws();
+    void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data();
+    void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText();
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
     void shouldTellWhenATextStillBeingLaidOutIsReady();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
@@ -136,7 +121,7 @@ private:
     Canvas m_canvas{AreaWidth, AreaHeight};
 };
 
-void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
+void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("Latin") << repeated(QStringLiteral("Rotating text about a point "), LongestText);
@@ -201,19 +186,14 @@ void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
     QTest::newRow("short") << QStringLiteral("Привет");
 }
 
-// The program's frames, laid out ahead of time on the layout thread, against the reference.
-void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws()
+// The program's frames, laid out ahead of time on the layout thread, against Qt's painter's.
+void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText()
 {
     QFETCH(QString, text);
-    const int dotsPerMeter = m_canvas.image().dotsPerMeterY();
-    PrepareFrames(m_canvas, recordAt(0), text);
     for (const QPoint pivot : {QPoint(344, 203), QPoint(687, 406), QPoint(-40, 100)}) {
-        const TextInk whole = LayOutTextInk(text, recordAt(0), dotsPerMeter, reachFrom(pivot));
-        PrepareFrames(m_canvas, recordAt(0), text, pivot);
-        for (const qreal degrees : {0.0, 90.0, 145.0, 180.0, 329.0}) {
-            const QImage expected = picture(whole, pivot, degrees);
-            QCOMPARE(differingPixels(drawn(m_canvas, text, pivot, degrees), expected), 0);
-        }
+        const QString difference =
+            differenceFromQt(m_canvas, {text}, pivot, {0, 900, 1450, 1800, 3290});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 
@@ -221,18 +201,10 @@ void TestTextInk::shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut()
 {
     // Typed into the box faster than the layout thread lays them out.
     const QString slow = QStringLiteral("a") + shuffledMarks(LongestText - 1);
-    const QPoint pivot(200, 150);
-    QString text;
-    for (const QString &next : {slow, QStringLiteral("abc"), slow + QStringLiteral("x"),
-                                QStringLiteral("нет"), QStringLiteral("נקודה 12")}) {
-        text = next;
-        PrepareFrames(m_canvas, recordAt(0), text);
-    }
-    PrepareFrames(m_canvas, recordAt(0), text, pivot);
-    const QImage expected = picture(
-        LayOutTextInk(text, recordAt(0), m_canvas.image().dotsPerMeterY(), reachFrom(pivot)), pivot,
-        0);
-    QCOMPARE(differingPixels(drawn(m_canvas, text, pivot, 0), expected), 0);
+    const QStringList typed{slow, QStringLiteral("abc"), slow + QStringLiteral("x"),
+                            QStringLiteral("нет"), QStringLiteral("נקודה 12")};
+    const QString difference = differenceFromQt(m_canvas, typed, QPoint(200, 150), {0});
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
@@ -243,13 +215,12 @@ void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
     const QString text = QStringLiteral("a\u0001b\u0001c");
     const QPoint pivot(100, 200);
     Canvas fresh(AreaWidth, AreaHeight);
-    const QImage first = drawn(fresh, text, pivot, 0);
-    drawn(fresh, QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈"), pivot, 0);
-    QCOMPARE(differingPixels(drawn(fresh, text, pivot, 0), first), 0);
-    const QImage expected =
-        picture(LayOutTextInk(text, recordAt(0), fresh.image().dotsPerMeterY(), reachFrom(pivot)),
-                pivot, 0);
-    QCOMPARE(differingPixels(first, expected), 0);
+    const QImage first = paintedByProgram(fresh, {text}, pivot, 0);
+    paintedByProgram(fresh, {QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈")}, pivot, 0);
+    QCOMPARE(paintedByProgram(fresh, {text}, pivot, 0), first);
+    const FrameScene scene{text, recordAt(0), pivot, {AreaWidth, AreaHeight}};
+    const FrameDifference difference = CompareFrames(first, PaintFramesWithQt(scene, {0}).front());
+    QVERIFY2(!difference, qPrintable(difference.description()));
 }
 
 void TestTextInk::shouldTellWhenATextStillBeingLaidOutIsReady()

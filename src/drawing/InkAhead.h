@@ -22,10 +22,10 @@ class QThread;
 // last layout, so that a frame only waits for what is not done yet and the thread that shows
 // the picture keeps answering meanwhile.
 //
-// Exact by construction: each text is laid out on a thread of its own that lays out nothing
-// else, as the reference is, and its ink read from that one layout. Qt's text classes are
+// Each text is laid out on a thread of its own that lays out nothing else, and its ink read
+// from that one layout. Qt's text classes are
 // reentrant and its font caches belong to the thread that fills them (and fresh ones give the
-// picture of the text alone, see ReferenceLayout.cpp), so the fonts, layouts and outlines
+// picture of the text alone, see LaidOutText.cpp), so the fonts, layouts and outlines
 // never leave that thread: all it hands over are paths and a size. The texts are laid out one
 // after another, the newest text waiting replacing an older one still waiting.
 class InkAhead {

@@ -1,0 +1,110 @@
+#include "GlyphOverlaps.h"
+
+#include <QGlyphRun>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextLayout>
+
+namespace {
+
+constexpr uchar Outside = 0;
+constexpr uchar Inside = 255;
+
+// Fills one glyph outline at a time on a picture of its own, to tell which pixels it covers.
+class OutlineCoverage {
+public:
+    OutlineCoverage(const QTransform &toDevice, QSize size)
+        : m_pixels(size, QImage::Format_Alpha8)
+    {
+        m_pixels.fill(Qt::transparent);
+        m_painter.begin(&m_pixels);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(Qt::black);
+        m_painter.setTransform(toDevice);
+    }
+
+    /* Fills `outline`, which lies within `box`, the last one's pixels wiped first. */
+    void fill(const QPainterPath &outline, const QRect &box)
+    {
+        wipe();
+        m_painter.drawPath(outline);
+        m_box = box;
+    }
+    /* The coverage of row `y` of the last outline's box, from the box's left edge on. */
+    const uchar *row(int y) const { return m_pixels.constScanLine(y) + m_box.left(); }
+
+private:
+    void wipe()
+    {
+        if (m_box.isEmpty())
+            return;
+        m_painter.save();
+        m_painter.resetTransform();
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter.fillRect(m_box, Qt::transparent);
+        m_painter.restore();
+    }
+
+    QImage m_pixels;
+    QPainter m_painter;
+    QRect m_box;
+};
+
+} // namespace
+
+GlyphOverlaps::GlyphOverlaps(const QTextLayout &layout)
+{
+    for (const QGlyphRun &run : layout.glyphRuns()) {
+        m_fonts.push_back(run.rawFont());
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < indexes.size(); ++g)
+            m_glyphs.push_back({qsizetype(m_fonts.size() - 1), indexes[g], positions[g]});
+    }
+}
+
+QImage GlyphOverlaps::on(const QTransform &toDevice, QSize size) const
+{
+    QImage covered(size, QImage::Format_Grayscale8);
+    covered.fill(Outside);
+    QImage overlaps = covered;
+    const QRect picture(QPoint(0, 0), size);
+    OutlineCoverage coverage(toDevice, size);
+    for (const Glyph &glyph : m_glyphs) {
+        const Outline &outline = outlineOf(glyph);
+        // A pixel more all round for the antialiased edge.
+        const QRect box = toDevice.mapRect(outline.bounds.translated(glyph.position))
+                              .toAlignedRect()
+                              .adjusted(-1, -1, 1, 1) &
+                          picture;
+        if (box.isEmpty() || outline.path.isEmpty())
+            continue;
+        coverage.fill(outline.path.translated(glyph.position), box);
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const uchar *alpha = coverage.row(y);
+            uchar *seen = covered.scanLine(y) + box.left();
+            uchar *met = overlaps.scanLine(y) + box.left();
+            for (int x = 0; x < box.width(); ++x) {
+                if (alpha[x] == 0)
+                    continue;
+                if (seen[x] == Inside)
+                    met[x] = Inside;
+                seen[x] = Inside;
+            }
+        }
+    }
+    return overlaps;
+}
+
+const GlyphOverlaps::Outline &GlyphOverlaps::outlineOf(const Glyph &glyph) const
+{
+    const auto key = std::make_pair(glyph.font, glyph.index);
+    auto outline = m_outlines.find(key);
+    if (outline == m_outlines.end()) {
+        const QPainterPath path = m_fonts[size_t(glyph.font)].pathForGlyph(glyph.index);
+        outline = m_outlines.insert(key, {path.boundingRect(), path});
+    }
+    return *outline;
+}
