@@ -178,6 +178,10 @@ void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data()
     for (int i = 0; i < LongestText; ++i)
         piles += i % 20 == 0 ? QChar(u'a') : QChar(0x0300 + i % 20);
     QTest::newRow("letters under piles of marks") << piles;
+    // Glyphs Qt hides, then glyphs of another font, in one run of a script: Qt's glyph runs
+    // once put those further on than Qt's painter does.
+    QTest::newRow("hidden characters before another font's letters")
+        << repeated(QStringLiteral("ab\u2029ཀ\u00ADན\nกa\rب\u00ADب\f文 "), LongestText);
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("short lines") << repeated(QStringLiteral("ab\u2028"), LongestText);
     QTest::newRow("lines of a mark") << repeated(QStringLiteral("\u0301\u2029"), LongestText);

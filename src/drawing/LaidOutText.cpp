@@ -50,6 +50,6 @@ TextInk LaidOutText::inkWithin(qreal reach) const
     if (!m_layout)
         return {};
     GlyphSet glyphs(reach);
-    CollectGlyphs(*m_layout, m_key.text, reach, GlyphReachMargin * m_font.pixelSize(), glyphs);
+    CollectGlyphs(*m_layout, m_key.text, reach, m_font.pixelSize(), glyphs);
     return {m_cell, glyphs.joined()};
 }

@@ -1,0 +1,130 @@
+#include "DrawnOutlines.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr char16_t LineFeed = u'\n';
+constexpr char16_t FormFeed = u'\f';
+constexpr char16_t CarriageReturn = u'\r';
+// Metrics of a device that only records: any resolution, for the font sizes are the layout's.
+constexpr int RecordedDpi = 96;
+constexpr int RecordedExtent = std::numeric_limits<int>::max() / 4;
+constexpr int RecordedDepth = 32;
+
+bool isHidden(QChar c)
+{
+    return c == LineFeed || c == FormFeed || c == CarriageReturn ||
+           c == QChar::ParagraphSeparator || c == QChar::SoftHyphen;
+}
+
+// Keeps the outlines Qt's painter fills for text, in the painter's coordinates.
+class OutlineRecorder : public QPaintEngine {
+public:
+    OutlineRecorder(qreal reach, qreal margin)
+        : QPaintEngine(AllFeatures)
+        , m_reach(reach)
+        , m_margin(margin)
+    {
+    }
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &at, const QTextItem &item) override
+    {
+        const QRectF box(at.x(), at.y() - item.ascent(), item.width(),
+                         item.ascent() + item.descent());
+        if (reaches(m_transform.mapRect(box).adjusted(-m_margin, -m_margin, m_margin, m_margin)))
+            QPaintEngine::drawTextItem(at, item); // fills the item's outlines: drawPath()
+    }
+    void drawPath(const QPainterPath &path) override { m_outlines << m_transform.map(path); }
+
+    QList<QPainterPath> outlines() const { return m_outlines; }
+
+private:
+    bool reaches(const QRectF &box) const
+    {
+        const qreal dx = std::max({box.left(), -box.right(), qreal(0)});
+        const qreal dy = std::max({box.top(), -box.bottom(), qreal(0)});
+        return std::hypot(dx, dy) <= m_reach;
+    }
+
+    qreal m_reach;
+    qreal m_margin;
+    QTransform m_transform;
+    QList<QPainterPath> m_outlines;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    explicit RecordingDevice(OutlineRecorder &recorder)
+        : m_recorder(recorder)
+    {
+    }
+
+    QPaintEngine *paintEngine() const override { return &m_recorder; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return RecordedExtent;
+        case PdmWidthMM:
+        case PdmHeightMM:
+        case PdmNumColors:
+            return std::numeric_limits<int>::max();
+        case PdmDepth:
+            return RecordedDepth;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return RecordedDpi;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    OutlineRecorder &m_recorder;
+};
+
+} // namespace
+
+bool GlyphRunsMayBeMisplaced(const QTextLine &line, QStringView text)
+{
+    const QStringView shown = text.mid(line.textStart(), line.textLength());
+    // A soft hyphen that ends its line is shown.
+    const QStringView inside = shown.endsWith(QChar::SoftHyphen) ? shown.chopped(1) : shown;
+    return std::any_of(inside.begin(), inside.end(), isHidden);
+}
+
+QList<QPainterPath> DrawnOutlines(const QTextLine &line, qreal reach, qreal margin)
+{
+    OutlineRecorder recorder(reach, margin);
+    RecordingDevice device(recorder);
+    QPainter painter(&device);
+    painter.setPen(Qt::black);
+    line.draw(&painter, QPointF(0, 0));
+    painter.end();
+    return recorder.outlines();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QList>
+#include <QPainterPath>
+#include <QStringView>
+
+class QTextLine;
+
+/* Whether Qt's glyph runs of `line` (laid out from `text`) may lie elsewhere than Qt's painter
+   draws their glyphs. Within a run of one script, Qt hides a few characters' glyphs (line
+   feed, form feed, carriage return, the paragraph separator, a soft hyphen that does not end
+   the line): drawing, it moves on from one font's glyphs to the next by the shown glyphs'
+   advances alone, but QTextLine::glyphRuns by every glyph's, so that whatever another font
+   draws after a hidden glyph comes out too far on. */
+bool GlyphRunsMayBeMisplaced(const QTextLine &line, QStringView text);
+
+/* The glyph outlines `line` fills when Qt's painter draws it, one path for each stretch of
+   glyphs of one font, in the layout's coordinates; stretches whose box lies wholly beyond
+   `reach` + `margin` of the origin are left out. */
+QList<QPainterPath> DrawnOutlines(const QTextLine &line, qreal reach, qreal margin);
