@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <vector>
 
 namespace {
 
@@ -24,6 +23,8 @@ bool isDark(QRgb pixel)
 // the same factor, up to rounding.
 bool isInkOver(QRgb pixel, QRgb under)
 {
+    if (pixel == under)
+        return true;
     double least = 0;
     double most = 1;
     const int belowChannels[] = {qRed(under), qGreen(under), qBlue(under)};
@@ -62,56 +63,35 @@ private:
     FrameDifference m_found;
 };
 
-// One flag per pixel of a picture, row by row.
-class PixelMask {
-public:
-    template <typename Test>
-    PixelMask(const QImage &image, Test test)
-        : m_width(image.width())
-        , m_height(image.height())
-        , m_set(size_t(m_width) * size_t(m_height))
-    {
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                m_set[index(x, y)] = test(x, y);
-    }
-
-    bool at(int x, int y) const { return m_set[index(x, y)]; }
-    /* Whether any pixel within ShapeTolerance of (x, y) is set. */
-    bool near(int x, int y) const
-    {
-        for (int ny = std::max(0, y - ShapeTolerance);
-             ny <= std::min(m_height - 1, y + ShapeTolerance); ++ny)
-            for (int nx = std::max(0, x - ShapeTolerance);
-                 nx <= std::min(m_width - 1, x + ShapeTolerance); ++nx)
-                if (at(nx, ny))
-                    return true;
-        return false;
-    }
-
-private:
-    size_t index(int x, int y) const { return size_t(y) * size_t(m_width) + size_t(x); }
-
-    int m_width;
-    int m_height;
-    std::vector<bool> m_set;
-};
-
-PixelMask darkPixels(const QImage &image)
+const QRgb *rowOf(const QImage &image, int y)
 {
-    return PixelMask(image, [&](int x, int y) { return isDark(image.pixel(x, y)); });
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
 }
 
-PixelMask inkedPixels(const QImage &image, const QImage &textless)
+// Whether `image` has a pixel within ShapeTolerance of (x, y) for which `test(pixel, the
+// textless frame's pixel)` holds.
+template <typename Test>
+bool anyNear(const QImage &image, const QImage &textless, int x, int y, Test test)
 {
-    return PixelMask(image,
-                     [&](int x, int y) { return image.pixel(x, y) != textless.pixel(x, y); });
+    for (int ny = std::max(0, y - ShapeTolerance);
+         ny <= std::min(image.height() - 1, y + ShapeTolerance); ++ny) {
+        const QRgb *row = rowOf(image, ny);
+        const QRgb *under = rowOf(textless, ny);
+        for (int nx = std::max(0, x - ShapeTolerance);
+             nx <= std::min(image.width() - 1, x + ShapeTolerance); ++nx)
+            if (test(row[nx], under[nx]))
+                return true;
+    }
+    return false;
 }
 
-// Whether the dark pixel (x, y) of one picture has its like in the other.
-bool matched(const PixelMask &otherDark, const PixelMask &otherInked, bool overlapped, int x, int y)
+// Whether the dark pixel (x, y) of one picture has its like in `other`.
+bool matched(const QImage &other, const QImage &textless, bool overlapped, int x, int y)
 {
-    return otherDark.near(x, y) || (overlapped && otherInked.near(x, y));
+    if (anyNear(other, textless, x, y, [](QRgb pixel, QRgb) { return isDark(pixel); }))
+        return true;
+    return overlapped &&
+           anyNear(other, textless, x, y, [](QRgb pixel, QRgb under) { return pixel != under; });
 }
 
 } // namespace
@@ -139,16 +119,12 @@ FrameDifference CompareFrames(const QImage &drawnImage, const QImage &expectedIm
     const QImage drawn = asRgb32(drawnImage);
     const QImage expected = asRgb32(expectedImage);
     const QImage textless = asRgb32(textlessImage);
-    const PixelMask drawnDark = darkPixels(drawn);
-    const PixelMask expectedDark = darkPixels(expected);
-    const PixelMask drawnInked = inkedPixels(drawn, textless);
-    const PixelMask expectedInked = inkedPixels(expected, textless);
     const QImage overlapping = overlaps.convertToFormat(QImage::Format_Grayscale8);
     const bool withOverlaps = overlapping.size() == expected.size();
     for (int y = 0; y < expected.height(); ++y) {
-        const auto *drawnRow = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
-        const auto *expectedRow = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
-        const auto *textlessRow = reinterpret_cast<const QRgb *>(textless.constScanLine(y));
+        const QRgb *drawnRow = rowOf(drawn, y);
+        const QRgb *expectedRow = rowOf(expected, y);
+        const QRgb *textlessRow = rowOf(textless, y);
         const uchar *overlapRow = withOverlaps ? overlapping.constScanLine(y) : nullptr;
         for (int x = 0; x < expected.width(); ++x) {
             const bool overlapped = overlapRow && overlapRow[x] != 0;
@@ -159,10 +135,9 @@ FrameDifference CompareFrames(const QImage &drawnImage, const QImage &expectedIm
                 differences.add(x, y, "the drawn pixel is neither the frame's nor ink over it");
             } else if (!isInkOver(expectedRow[x], textlessRow[x])) {
                 differences.add(x, y, "the expected pixel is neither the frame's nor ink over it");
-            } else if (drawnDark.at(x, y) &&
-                       !matched(expectedDark, expectedInked, overlapped, x, y)) {
+            } else if (isDark(drawnRow[x]) && !matched(expected, textless, overlapped, x, y)) {
                 differences.add(x, y, "drawn ink with no expected ink within a pixel");
-            } else if (expectedDark.at(x, y) && !matched(drawnDark, drawnInked, overlapped, x, y)) {
+            } else if (isDark(expectedRow[x]) && !matched(drawn, textless, overlapped, x, y)) {
                 differences.add(x, y, "expected ink with no drawn ink within a pixel");
             }
         }

@@ -6,6 +6,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 constexpr uchar Outside = 0;
@@ -54,14 +57,26 @@ private:
 
 } // namespace
 
-GlyphOverlaps::GlyphOverlaps(const QTextLayout &layout)
+GlyphOverlaps::GlyphOverlaps(const QTextLayout &layout, int lines)
 {
-    for (const QGlyphRun &run : layout.glyphRuns()) {
+    // A glyph drawn more than once at one place overlaps itself: kept once, marked so.
+    std::map<std::tuple<qsizetype, quint32, qreal, qreal>, size_t> placed;
+    QList<QGlyphRun> runs;
+    for (int i = 0; i < lines; ++i)
+        runs << layout.lineAt(i).glyphRuns();
+    for (const QGlyphRun &run : runs) {
         m_fonts.push_back(run.rawFont());
+        const qsizetype font = qsizetype(m_fonts.size() - 1);
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
-        for (qsizetype g = 0; g < indexes.size(); ++g)
-            m_glyphs.push_back({qsizetype(m_fonts.size() - 1), indexes[g], positions[g]});
+        for (qsizetype g = 0; g < indexes.size(); ++g) {
+            const auto [at, first] = placed.try_emplace(
+                {font, indexes[g], positions[g].x(), positions[g].y()}, m_glyphs.size());
+            if (first)
+                m_glyphs.push_back({font, indexes[g], positions[g], false});
+            else
+                m_glyphs[at->second].repeated = true;
+        }
     }
 }
 
@@ -89,7 +104,7 @@ QImage GlyphOverlaps::on(const QTransform &toDevice, QSize size) const
             for (int x = 0; x < box.width(); ++x) {
                 if (alpha[x] == 0)
                     continue;
-                if (seen[x] == Inside)
+                if (seen[x] == Inside || glyph.repeated)
                     met[x] = Inside;
                 seen[x] = Inside;
             }

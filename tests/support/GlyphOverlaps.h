@@ -16,7 +16,8 @@ class QTextLayout;
 // Where the glyph outlines of a laid-out text meet, however the text is turned.
 class GlyphOverlaps {
 public:
-    explicit GlyphOverlaps(const QTextLayout &layout);
+    /* Of the glyphs of the first `lines` lines. */
+    GlyphOverlaps(const QTextLayout &layout, int lines);
 
     /* The device pixels of a picture `size` pixels large where the outlines of two or more
        glyphs meet, `toDevice` taking the layout's coordinates to the picture's: 255 there, 0
@@ -28,6 +29,7 @@ private:
         qsizetype font;
         quint32 index;
         QPointF position;
+        bool repeated; // drawn more than once at its place
     };
 
     struct Outline {

@@ -7,10 +7,12 @@
 #include "OneBaselineLayout.h"
 #include "RotationRun.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QTextLayout>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr QSize MarkerSize{2, 2};
+// Farther than any glyph's outline strays from where its line starts, in em.
+constexpr qreal OverhangEms = 8;
 
 // Qt's painter draws text no taller than this limit from glyph images its font engine renders at
 // glyph positions rounded to the image cache's steps; taller text it fills from the glyphs'
@@ -62,27 +66,60 @@ QRect markerPixels(const FrameScene &scene)
         QPainter painter(&marker);
         paintMarker(painter, scene.pivot);
     }
+    // Looked for a device pixel round the logical ones.
+    const QRect logical(scene.pivot, MarkerSize);
+    const QRect around = QRectF(QPointF(logical.topLeft()) * scene.devicePixelRatio,
+                                QSizeF(logical.size()) * scene.devicePixelRatio)
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1) &
+                         marker.rect();
     QRect pixels;
-    for (int y = 0; y < marker.height(); ++y)
-        for (int x = 0; x < marker.width(); ++x)
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
             if (marker.pixel(x, y) != qRgb(0, 0, 0))
                 pixels |= QRect(x, y, 1, 1);
     return pixels;
 }
 
+// How far the picture's farthest corner lies from the pivot, in logical pixels.
+qreal farthestCorner(const FrameScene &scene)
+{
+    const QPointF pivot = scene.pivot;
+    qreal farthest = 0;
+    for (const QPointF corner :
+         {QPointF(0, 0), QPointF(scene.area.width(), 0), QPointF(0, scene.area.height()),
+          QPointF(scene.area.width(), scene.area.height())})
+        farthest = std::max(farthest, QLineF(pivot, corner).length());
+    return farthest;
+}
+
+// How many of the layout's lines, which go left to right from its origin, can be seen within
+// `reach` of it. Leaving out one that could would leave ink out of Qt's picture, which the
+// comparison then finds missing, never hide a difference.
+int linesWithin(const QTextLayout &layout, qreal reach)
+{
+    const qreal farthest = reach + OverhangEms * layout.font().pixelSize();
+    int lines = 0;
+    while (lines < layout.lineCount() && layout.lineAt(lines).x() <= farthest)
+        ++lines;
+    return lines;
+}
+
 // The whole text laid out, the size of its cell and where its glyphs meet.
 struct LaidOut {
-    LaidOut(const QString &text, const QFont &font, const QPaintDevice *device)
+    LaidOut(const QString &text, const QFont &font, const QPaintDevice *device, qreal reach)
         : layout(text, font, device)
     {
         // Drawn from the shaping that measured the lines, not from a second one.
         layout.setCacheEnabled(true);
         cell = LayOutOnOneBaseline(layout, text.isRightToLeft());
-        overlaps.emplace(layout);
+        visibleLines = linesWithin(layout, reach);
+        overlaps.emplace(layout, visibleLines);
     }
 
     QTextLayout layout;
     QSizeF cell;
+    int visibleLines = 0;
     std::optional<GlyphOverlaps> overlaps;
 };
 
@@ -100,7 +137,8 @@ QtPainterFrame paintFrame(const FrameScene &scene, const LaidOut *text, int esca
         painter.fillRect(QRectF(QPointF(0, 0), text ? text->cell : QSizeF()), BackgroundColor);
         if (picture == &frame.picture && text) {
             painter.setPen(Canvas::DefaultTextColor);
-            text->layout.draw(&painter, QPointF(0, 0));
+            for (int line = 0; line < text->visibleLines; ++line)
+                text->layout.lineAt(line).draw(&painter, QPointF(0, 0));
             frame.overlaps = text->overlaps->on(painter.deviceTransform(), picture->size());
         }
         painter.restore();
@@ -120,7 +158,8 @@ std::vector<QtPainterFrame> PaintFramesWithQt(const FrameScene &scene,
         const QImage device = blankPicture(scene);
         std::unique_ptr<LaidOut> text;
         if (!scene.text.isEmpty())
-            text = std::make_unique<LaidOut>(scene.text, FontFromRecord(scene.font), &device);
+            text = std::make_unique<LaidOut>(scene.text, FontFromRecord(scene.font), &device,
+                                             farthestCorner(scene));
         for (const int escapement : escapements)
             frames.push_back(paintFrame(scene, text.get(), escapement));
     }));
