@@ -13,6 +13,7 @@
 #include "RotationRun.h"
 #include "TextEntry.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QStringList>
@@ -153,7 +154,8 @@ Canvas &canvasAt(qreal scale)
 QString g_previousText;
 
 // Where the program's frame and the expected one differ, and the input, on the standard error;
-// both pictures too if FUZZ_TEXTINK_PICTURES names a folder.
+// both pictures and the text (UTF-16, the machine's byte order) too if FUZZ_TEXTINK_PICTURES
+// names a folder.
 [[noreturn]] void reportDifference(const Case &c, const char *expected,
                                    const FrameDifference &difference, const QImage &drawn,
                                    const QImage &expectedPicture)
@@ -169,6 +171,10 @@ QString g_previousText;
     if (const QByteArray to = qgetenv("FUZZ_TEXTINK_PICTURES"); !to.isEmpty()) {
         drawn.save(QString::fromLocal8Bit(to + "/drawn.png"));
         expectedPicture.save(QString::fromLocal8Bit(to + "/expected.png"));
+        QFile text(QString::fromLocal8Bit(to + "/text.utf16"));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(reinterpret_cast<const char *>(c.text.utf16()),
+                       c.text.size() * qsizetype(sizeof(char16_t)));
     }
     std::abort();
 }
@@ -204,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const FrameScene scene{
         c.text, rotatedFont(), QPoint(c.x, c.y), {AreaWidth, AreaHeight}, c.scale};
-    const QtPainterFrame expected = PaintFramesWithQt(scene, {c.escapement}).front();
+    const ExpectedFrame expected = PaintFramesWithQt(scene, {c.escapement}).front();
     if (const FrameDifference difference = CompareFrames(drawn, expected))
         reportDifference(c, "Qt's painter's", difference, drawn, expected.picture);
 

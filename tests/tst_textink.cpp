@@ -72,6 +72,24 @@ bool isDark(QRgb p)
     return qGray(p) < 128;
 }
 
+// While it lives, Qt's notes on fonts without OpenType tables for a script are dropped: for
+// the scripts whose fonts all lack them Qt takes its box font, which is what some rows want.
+class OpenTypeNotesDropped {
+public:
+    OpenTypeNotesDropped() { s_previous = qInstallMessageHandler(filter); }
+    ~OpenTypeNotesDropped() { qInstallMessageHandler(s_previous); }
+    OpenTypeNotesDropped(const OpenTypeNotesDropped &) = delete;
+    OpenTypeNotesDropped &operator=(const OpenTypeNotesDropped &) = delete;
+
+private:
+    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (!message.contains(QLatin1String("OpenType support missing")))
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 // The program's frame from `pivot` at `escapement`, after the box held each of `typed`.
 QImage paintedByProgram(Canvas &canvas, const QStringList &typed, QPoint pivot, int escapement)
 {
@@ -88,7 +106,7 @@ QString differenceFromQt(Canvas &canvas, const QStringList &typed, QPoint pivot,
                          const std::vector<int> &escapements)
 {
     const FrameScene scene{typed.back(), recordAt(0), pivot, {AreaWidth, AreaHeight}};
-    const std::vector<QtPainterFrame> expected = PaintFramesWithQt(scene, escapements);
+    const std::vector<ExpectedFrame> expected = PaintFramesWithQt(scene, escapements);
     for (size_t i = 0; i < escapements.size(); ++i) {
         const QImage drawn = paintedByProgram(canvas, typed, pivot, escapements[i]);
         if (const FrameDifference difference = CompareFrames(drawn, expected[i]))
@@ -112,6 +130,8 @@ private slots:
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
     void shouldTellWhenATextStillBeingLaidOutIsReady();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
+    void shouldDrawGlyphsAlikeAfterAHiddenCharacter_data();
+    void shouldDrawGlyphsAlikeAfterAHiddenCharacter();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks();
     void shouldDrawANewTextOrFontAfterAnotherAsOnAFreshPicture();
@@ -254,6 +274,31 @@ void TestTextInk::shouldTellWhenATextStillBeingLaidOutIsReady()
     QCoreApplication::processEvents();
     QCOMPARE(goneCalls, 0);
     QCOMPARE(calls, 1);
+}
+
+void TestTextInk::shouldDrawGlyphsAlikeAfterAHiddenCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("escapement");
+    QTest::newRow("a letter after a soft hyphen") << QStringLiteral("\u00ADa") << 0;
+    QTest::newRow("another font's letter after a paragraph separator")
+        << QStringLiteral("\u2029ཀ") << 300;
+    // Qt's box, for a script Qt found no font for: an empty frame, never a filled square.
+    QTest::newRow("a box after a line feed") << QStringLiteral("\nހ") << 0;
+    QTest::newRow("boxes after a paragraph separator, turned")
+        << QStringLiteral("\u2029ހ") + codePoint(0x1E944) << 1450;
+}
+
+// A line with a character Qt hides is drawn as Qt's painter draws it, the others from their
+// glyph runs: a glyph comes out the same either way.
+void TestTextInk::shouldDrawGlyphsAlikeAfterAHiddenCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(int, escapement);
+    const OpenTypeNotesDropped dropped;
+    const QPoint pivot(300, 200);
+    const QImage afterHidden = paintedByProgram(m_canvas, {text}, pivot, escapement);
+    QCOMPARE(paintedByProgram(m_canvas, {text.mid(1)}, pivot, escapement), afterHidden);
 }
 
 void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data()

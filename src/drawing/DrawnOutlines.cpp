@@ -25,13 +25,50 @@ bool isHidden(QChar c)
            c == QChar::ParagraphSeparator || c == QChar::SoftHyphen;
 }
 
+// Qt's box font fills a square this much smaller than the font's size for each glyph, its top
+// left corner a font size above the glyph's origin.
+constexpr qreal BoxInset = 3;
+constexpr qreal SquareTolerance = 1e-3;
+
+bool isBoxSquare(const QPolygonF &polygon, qreal em)
+{
+    const QRectF bounds = polygon.boundingRect();
+    const qreal side = em - BoxInset;
+    if (std::abs(bounds.width() - side) > SquareTolerance ||
+        std::abs(bounds.height() - side) > SquareTolerance)
+        return false;
+    return std::all_of(polygon.begin(), polygon.end(), [&](const QPointF &corner) {
+        return (std::abs(corner.x() - bounds.left()) < SquareTolerance ||
+                std::abs(corner.x() - bounds.right()) < SquareTolerance) &&
+               (std::abs(corner.y() - bounds.top()) < SquareTolerance ||
+                std::abs(corner.y() - bounds.bottom()) < SquareTolerance);
+    });
+}
+
+// `outlines` with every square of Qt's box font replaced by `boxGlyph`, if it is all squares.
+QPainterPath asBoxGlyphs(const QPainterPath &outlines, qreal em, const QPainterPath &boxGlyph)
+{
+    const QList<QPolygonF> squares = outlines.toSubpathPolygons();
+    if (boxGlyph.isEmpty() || squares.isEmpty() ||
+        !std::all_of(squares.begin(), squares.end(),
+                     [&](const QPolygonF &square) { return isBoxSquare(square, em); }))
+        return outlines;
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    for (const QPolygonF &square : squares)
+        glyphs.addPath(boxGlyph.translated(square.boundingRect().topLeft() + QPointF(0, em)));
+    return glyphs;
+}
+
 // Keeps the outlines Qt's painter fills for text, in the painter's coordinates.
 class OutlineRecorder : public QPaintEngine {
 public:
-    OutlineRecorder(qreal reach, qreal margin)
+    OutlineRecorder(qreal reach, qreal margin, qreal em, const QPainterPath &boxGlyph)
         : QPaintEngine(AllFeatures)
         , m_reach(reach)
         , m_margin(margin)
+        , m_em(em)
+        , m_boxGlyph(boxGlyph)
     {
     }
 
@@ -51,7 +88,10 @@ public:
         if (reaches(m_transform.mapRect(box).adjusted(-m_margin, -m_margin, m_margin, m_margin)))
             QPaintEngine::drawTextItem(at, item); // fills the item's outlines: drawPath()
     }
-    void drawPath(const QPainterPath &path) override { m_outlines << m_transform.map(path); }
+    void drawPath(const QPainterPath &path) override
+    {
+        m_outlines << m_transform.map(asBoxGlyphs(path, m_em, m_boxGlyph));
+    }
 
     QList<QPainterPath> outlines() const { return m_outlines; }
 
@@ -65,6 +105,8 @@ private:
 
     qreal m_reach;
     qreal m_margin;
+    qreal m_em;
+    QPainterPath m_boxGlyph;
     QTransform m_transform;
     QList<QPainterPath> m_outlines;
 };
@@ -118,9 +160,10 @@ bool GlyphRunsMayBeMisplaced(const QTextLine &line, QStringView text)
     return std::any_of(inside.begin(), inside.end(), isHidden);
 }
 
-QList<QPainterPath> DrawnOutlines(const QTextLine &line, qreal reach, qreal margin)
+QList<QPainterPath> DrawnOutlines(const QTextLine &line, qreal reach, qreal margin, qreal em,
+                                  const QPainterPath &boxGlyph)
 {
-    OutlineRecorder recorder(reach, margin);
+    OutlineRecorder recorder(reach, margin, em, boxGlyph);
     RecordingDevice device(recorder);
     QPainter painter(&device);
     painter.setPen(Qt::black);

@@ -19,6 +19,16 @@ bool isSeparator(QChar c)
     return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The outline of the glyph of Qt's box font about its origin, if `line` has one: the font Qt
+// takes for characters of a script it found no font for, the only one without a size.
+QPainterPath boxGlyphOf(const QTextLine &line)
+{
+    for (const QGlyphRun &run : line.glyphRuns(line.textStart(), line.textLength()))
+        if (run.rawFont().pixelSize() < 0 && !run.glyphIndexes().isEmpty())
+            return run.rawFont().pathForGlyph(run.glyphIndexes().front());
+    return {};
+}
+
 // `outline` turned so that its ink has a positive winding number: glyph outlines wind one way
 // or the other depending on the font's format, the same way for every glyph of one font.
 QPainterPath positivelyWound(QPainterPath outline)
@@ -122,7 +132,8 @@ void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qre
         if (line.textLength() == 1 && isSeparator(text[line.textStart()]))
             continue;
         if (GlyphRunsMayBeMisplaced(line, text)) {
-            for (const QPainterPath &outlines : DrawnOutlines(line, reach, margin))
+            for (const QPainterPath &outlines :
+                 DrawnOutlines(line, reach, margin, em, boxGlyphOf(line)))
                 glyphs.addOutlines(outlines, em);
             continue;
         }

@@ -1,7 +1,5 @@
 #include "FrameComparison.h"
 
-#include "QtPainterFrames.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -46,6 +44,16 @@ bool isInkOver(QRgb pixel, QRgb under)
 QImage asRgb32(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// `mask` one byte a pixel, or nothing set if it is null.
+QImage maskOf(const QImage &mask, QSize size)
+{
+    if (mask.size() == size)
+        return mask.convertToFormat(QImage::Format_Grayscale8);
+    QImage none(size, QImage::Format_Grayscale8);
+    none.fill(0);
+    return none;
 }
 
 class Differences {
@@ -107,30 +115,32 @@ QString FrameDifference::description() const
         .arg(what);
 }
 
-FrameDifference CompareFrames(const QImage &drawnImage, const QImage &expectedImage,
-                              const QImage &textlessImage, const QRect &exact,
-                              const QImage &overlaps)
+FrameDifference CompareFrames(const QImage &drawnImage, const ExpectedFrame &frame)
 {
     Differences differences;
-    if (drawnImage.size() != expectedImage.size() || textlessImage.size() != expectedImage.size()) {
+    const QSize size = frame.picture.size();
+    if (drawnImage.size() != size || frame.textless.size() != size) {
         differences.add(0, 0, "the pictures are not of one size");
         return differences.result();
     }
     const QImage drawn = asRgb32(drawnImage);
-    const QImage expected = asRgb32(expectedImage);
-    const QImage textless = asRgb32(textlessImage);
-    const QImage overlapping = overlaps.convertToFormat(QImage::Format_Grayscale8);
-    const bool withOverlaps = overlapping.size() == expected.size();
-    for (int y = 0; y < expected.height(); ++y) {
+    const QImage expected = asRgb32(frame.picture);
+    const QImage textless = asRgb32(frame.textless);
+    const QImage overlaps = maskOf(frame.overlaps, size);
+    const QImage unjudged = maskOf(frame.unjudged, size);
+    for (int y = 0; y < size.height(); ++y) {
         const QRgb *drawnRow = rowOf(drawn, y);
         const QRgb *expectedRow = rowOf(expected, y);
         const QRgb *textlessRow = rowOf(textless, y);
-        const uchar *overlapRow = withOverlaps ? overlapping.constScanLine(y) : nullptr;
-        for (int x = 0; x < expected.width(); ++x) {
-            const bool overlapped = overlapRow && overlapRow[x] != 0;
-            if (exact.contains(x, y)) {
+        const uchar *overlapRow = overlaps.constScanLine(y);
+        const uchar *unjudgedRow = unjudged.constScanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const bool overlapped = overlapRow[x] != 0;
+            if (frame.overText.contains(x, y)) {
                 if (drawnRow[x] != expectedRow[x])
                     differences.add(x, y, "a pixel painted over the text differs");
+            } else if (unjudgedRow[x] != 0) {
+                continue;
             } else if (!isInkOver(drawnRow[x], textlessRow[x])) {
                 differences.add(x, y, "the drawn pixel is neither the frame's nor ink over it");
             } else if (!isInkOver(expectedRow[x], textlessRow[x])) {
@@ -143,10 +153,4 @@ FrameDifference CompareFrames(const QImage &drawnImage, const QImage &expectedIm
         }
     }
     return differences.result();
-}
-
-FrameDifference CompareFrames(const QImage &drawn, const QtPainterFrame &expected)
-{
-    return CompareFrames(drawn, expected.picture, expected.textless, expected.overText,
-                         expected.overlaps);
 }

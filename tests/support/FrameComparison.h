@@ -5,8 +5,6 @@
 #include <QRect>
 #include <QString>
 
-struct QtPainterFrame;
-
 // How a picture of a frame differs from the expected one in what it shows.
 struct FrameDifference {
     qsizetype pixels = 0; // how many pixels count as differing
@@ -17,17 +15,30 @@ struct FrameDifference {
     QString description() const;
 };
 
+// A picture of a frame as it should be, and what a comparison needs to know of it. Pictures
+// and pixels in device pixels.
+struct ExpectedFrame {
+    /* The whole frame. */
+    QImage picture;
+    /* The same frame without its text: the background, the outline, the cell and the marker. */
+    QImage textless;
+    /* The pixels painted over the text (the marker's). */
+    QRect overText;
+    /* Where glyph outlines meet: non-zero there (Format_Grayscale8), or null. There the grey
+       level of a pixel depends on how the outlines were filled, one by one or together. */
+    QImage overlaps;
+    /* Where the picture says nothing of the text: non-zero there (Format_Grayscale8), or null. */
+    QImage unjudged;
+};
+
 /* Holds `drawn` against `expected`, two pictures of one frame, by the shape of their text.
-   `textless` is the expected frame without its text, `exact` the pixels painted over the text
-   (the marker), in device pixels, and `overlaps` non-zero where glyph outlines meet (or null).
    A pixel differs when
-   - within `exact`, it is not the same in both pictures;
-   - elsewhere, it is neither `textless`'s colour nor that colour darkened as black ink
+   - among those painted over the text, it is not the same in both pictures;
+   - elsewhere, it is neither the textless frame's colour nor that colour darkened as black ink
      darkens it: what is not text (the background, the outline, the cell) is compared exactly;
    - it is dark (grey below 128) in one picture with no dark pixel within one pixel of it in
      the other; where outlines meet, with no ink at all within one pixel of it in the other.
    A stroke missing, added or moved by more than a pixel counts; the grey levels of
-   antialiasing along a stroke's edges do not. */
-FrameDifference CompareFrames(const QImage &drawn, const QImage &expected, const QImage &textless,
-                              const QRect &exact, const QImage &overlaps = {});
-FrameDifference CompareFrames(const QImage &drawn, const QtPainterFrame &expected);
+   antialiasing along a stroke's edges do not. Pixels where the expected picture says nothing
+   of the text are left out. */
+FrameDifference CompareFrames(const QImage &drawn, const ExpectedFrame &expected);

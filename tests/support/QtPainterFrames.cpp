@@ -3,7 +3,7 @@
 #include "Canvas.h"
 #include "FontMatch.h"
 #include "Frame.h"
-#include "GlyphOverlaps.h"
+#include "GlyphRegions.h"
 #include "OneBaselineLayout.h"
 #include "RotationRun.h"
 
@@ -22,6 +22,7 @@ namespace {
 constexpr QSize MarkerSize{2, 2};
 // Farther than any glyph's outline strays from where its line starts, in em.
 constexpr qreal OverhangEms = 8;
+constexpr uchar UnjudgedPixel = 255;
 
 // Qt's painter draws text no taller than this limit from glyph images its font engine renders at
 // glyph positions rounded to the image cache's steps; taller text it fills from the glyphs'
@@ -105,7 +106,26 @@ int linesWithin(const QTextLayout &layout, qreal reach)
     return lines;
 }
 
-// The whole text laid out, the size of its cell and where its glyphs meet.
+// Qt's painter draws the glyphs of its box font where they belong at no angle and scale: from
+// its glyph image cache whenever it may, which with the cache's limit set above is at a scale
+// of at most 1, as their font has no size; there, turned, it puts them unturned somewhere else
+// or nowhere. Above that scale it fills their bitmaps, every glyph of a run on the baseline of
+// the run's first, so that marks sit on their letters' boxes. So where boxes belong nothing is
+// judged, nor is ink of Qt's picture outside every other glyph's outline, which can only be a
+// box put elsewhere; a box put over other glyphs darkens them, so there the frame is held to
+// the presence of ink alone, as where outlines meet.
+QImage boxesAndUnexplainedInk(const ExpectedFrame &frame, const GlyphRegions::Masks &masks)
+{
+    QImage unjudged = masks.boxes;
+    for (int y = 0; y < unjudged.height(); ++y)
+        for (int x = 0; x < unjudged.width(); ++x)
+            if (frame.picture.pixel(x, y) != frame.textless.pixel(x, y) &&
+                masks.outlines.constScanLine(y)[x] == 0)
+                unjudged.scanLine(y)[x] = UnjudgedPixel;
+    return unjudged;
+}
+
+// The whole text laid out, the size of its cell and where its glyphs lie.
 struct LaidOut {
     LaidOut(const QString &text, const QFont &font, const QPaintDevice *device, qreal reach)
         : layout(text, font, device)
@@ -114,18 +134,19 @@ struct LaidOut {
         layout.setCacheEnabled(true);
         cell = LayOutOnOneBaseline(layout, text.isRightToLeft());
         visibleLines = linesWithin(layout, reach);
-        overlaps.emplace(layout, visibleLines);
+        regions.emplace(layout, visibleLines);
     }
 
     QTextLayout layout;
     QSizeF cell;
     int visibleLines = 0;
-    std::optional<GlyphOverlaps> overlaps;
+    std::optional<GlyphRegions> regions;
 };
 
-QtPainterFrame paintFrame(const FrameScene &scene, const LaidOut *text, int escapement)
+ExpectedFrame paintFrame(const FrameScene &scene, const LaidOut *text, int escapement)
 {
-    QtPainterFrame frame{blankPicture(scene), blankPicture(scene), markerPixels(scene), {}};
+    ExpectedFrame frame{blankPicture(scene), blankPicture(scene), markerPixels(scene), {}, {}};
+    std::optional<GlyphRegions::Masks> unexplainedInk;
     for (QImage *picture : {&frame.textless, &frame.picture}) {
         QPainter painter(picture);
         paintBackground(painter, scene.area);
@@ -139,20 +160,28 @@ QtPainterFrame paintFrame(const FrameScene &scene, const LaidOut *text, int esca
             painter.setPen(Canvas::DefaultTextColor);
             for (int line = 0; line < text->visibleLines; ++line)
                 text->layout.lineAt(line).draw(&painter, QPointF(0, 0));
-            frame.overlaps = text->overlaps->on(painter.deviceTransform(), picture->size());
+            const GlyphRegions::Masks masks =
+                text->regions->on(painter.deviceTransform(), picture->size());
+            frame.overlaps = masks.overlaps;
+            if (masks.anyBoxes)
+                unexplainedInk = masks;
         }
         painter.restore();
         paintMarker(painter, scene.pivot);
+    }
+    if (unexplainedInk) {
+        frame.unjudged = boxesAndUnexplainedInk(frame, *unexplainedInk);
+        frame.overlaps = unexplainedInk->outlines;
     }
     return frame;
 }
 
 } // namespace
 
-std::vector<QtPainterFrame> PaintFramesWithQt(const FrameScene &scene,
-                                              const std::vector<int> &escapements)
+std::vector<ExpectedFrame> PaintFramesWithQt(const FrameScene &scene,
+                                             const std::vector<int> &escapements)
 {
-    std::vector<QtPainterFrame> frames;
+    std::vector<ExpectedFrame> frames;
     const std::unique_ptr<QThread> thread(QThread::create([&] {
         // The layout's own device: the picture's resolution sets the font's size.
         const QImage device = blankPicture(scene);

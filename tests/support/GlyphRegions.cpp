@@ -1,9 +1,7 @@
-#include "GlyphOverlaps.h"
+#include "GlyphRegions.h"
 
 #include <QGlyphRun>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRawFont>
 #include <QTextLayout>
 
 #include <map>
@@ -55,9 +53,16 @@ private:
     QRect m_box;
 };
 
+QImage emptyMask(QSize size)
+{
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(Outside);
+    return mask;
+}
+
 } // namespace
 
-GlyphOverlaps::GlyphOverlaps(const QTextLayout &layout, int lines)
+GlyphRegions::GlyphRegions(const QTextLayout &layout, int lines)
 {
     // A glyph drawn more than once at one place overlaps itself: kept once, marked so.
     std::map<std::tuple<qsizetype, quint32, qreal, qreal>, size_t> placed;
@@ -80,11 +85,10 @@ GlyphOverlaps::GlyphOverlaps(const QTextLayout &layout, int lines)
     }
 }
 
-QImage GlyphOverlaps::on(const QTransform &toDevice, QSize size) const
+GlyphRegions::Masks GlyphRegions::on(const QTransform &toDevice, QSize size) const
 {
-    QImage covered(size, QImage::Format_Grayscale8);
-    covered.fill(Outside);
-    QImage overlaps = covered;
+    Masks masks{emptyMask(size), emptyMask(size), emptyMask(size)};
+    QImage &covered = masks.outlines;
     const QRect picture(QPoint(0, 0), size);
     OutlineCoverage coverage(toDevice, size);
     for (const Glyph &glyph : m_glyphs) {
@@ -94,13 +98,20 @@ QImage GlyphOverlaps::on(const QTransform &toDevice, QSize size) const
                               .toAlignedRect()
                               .adjusted(-1, -1, 1, 1) &
                           picture;
-        if (box.isEmpty() || outline.path.isEmpty())
+        if (box.isEmpty())
+            continue;
+        if (isBox(glyph)) {
+            QPainter(&masks.boxes).fillRect(box, Qt::white);
+            masks.anyBoxes = true;
+            continue;
+        }
+        if (outline.path.isEmpty())
             continue;
         coverage.fill(outline.path.translated(glyph.position), box);
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const uchar *alpha = coverage.row(y);
             uchar *seen = covered.scanLine(y) + box.left();
-            uchar *met = overlaps.scanLine(y) + box.left();
+            uchar *met = masks.overlaps.scanLine(y) + box.left();
             for (int x = 0; x < box.width(); ++x) {
                 if (alpha[x] == 0)
                     continue;
@@ -110,16 +121,27 @@ QImage GlyphOverlaps::on(const QTransform &toDevice, QSize size) const
             }
         }
     }
-    return overlaps;
+    return masks;
 }
 
-const GlyphOverlaps::Outline &GlyphOverlaps::outlineOf(const Glyph &glyph) const
+const GlyphRegions::Outline &GlyphRegions::outlineOf(const Glyph &glyph) const
 {
     const auto key = std::make_pair(glyph.font, glyph.index);
     auto outline = m_outlines.find(key);
     if (outline == m_outlines.end()) {
-        const QPainterPath path = m_fonts[size_t(glyph.font)].pathForGlyph(glyph.index);
-        outline = m_outlines.insert(key, {path.boundingRect(), path});
+        const QRawFont &font = m_fonts[size_t(glyph.font)];
+        const QPainterPath path = font.pathForGlyph(glyph.index);
+        // A box glyph's own box, whether drawn as a frame or filled.
+        const QRectF bounds = isBox(glyph)
+                                  ? path.boundingRect().united(font.boundingRect(glyph.index))
+                                  : path.boundingRect();
+        outline = m_outlines.insert(key, {bounds, path});
     }
     return *outline;
+}
+
+// Qt's box font is the only one without a size of its own.
+bool GlyphRegions::isBox(const Glyph &glyph) const
+{
+    return m_fonts[size_t(glyph.font)].pixelSize() < 0;
 }
