@@ -90,12 +90,50 @@ public:
     }
     void drawPath(const QPainterPath &path) override
     {
-        m_outlines << m_transform.map(asBoxGlyphs(path, m_em, m_boxGlyph));
+        const QPainterPath reaching =
+            subpathsWithinReach(m_transform.map(asBoxGlyphs(path, m_em, m_boxGlyph)));
+        if (!reaching.isEmpty())
+            m_outlines << reaching;
     }
 
     QList<QPainterPath> outlines() const { return m_outlines; }
 
 private:
+    // The subpaths of `path` that come within the reach. One that lies wholly beyond it cannot
+    // be seen, nor can what its winding adds to or takes from the fill, all of which lies
+    // inside it.
+    QPainterPath subpathsWithinReach(const QPainterPath &path) const
+    {
+        QPainterPath reaching;
+        reaching.setFillRule(path.fillRule());
+        QPainterPath subpath;
+        const auto keep = [&] {
+            if (!subpath.isEmpty() && reaches(subpath.boundingRect()))
+                reaching.addPath(subpath);
+            subpath.clear();
+        };
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            switch (element.type) {
+            case QPainterPath::MoveToElement:
+                keep();
+                subpath.moveTo(element);
+                break;
+            case QPainterPath::LineToElement:
+                subpath.lineTo(element);
+                break;
+            case QPainterPath::CurveToElement:
+                subpath.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement:
+                break; // read with its curve
+            }
+        }
+        keep();
+        return reaching;
+    }
+
     bool reaches(const QRectF &box) const
     {
         const qreal dx = std::max({box.left(), -box.right(), qreal(0)});

@@ -146,7 +146,7 @@ struct LaidOut {
 ExpectedFrame paintFrame(const FrameScene &scene, const LaidOut *text, int escapement)
 {
     ExpectedFrame frame{blankPicture(scene), blankPicture(scene), markerPixels(scene), {}, {}};
-    std::optional<GlyphRegions::Masks> unexplainedInk;
+    std::optional<GlyphRegions::Masks> withBoxes;
     for (QImage *picture : {&frame.textless, &frame.picture}) {
         QPainter painter(picture);
         paintBackground(painter, scene.area);
@@ -164,14 +164,14 @@ ExpectedFrame paintFrame(const FrameScene &scene, const LaidOut *text, int escap
                 text->regions->on(painter.deviceTransform(), picture->size());
             frame.overlaps = masks.overlaps;
             if (masks.anyBoxes)
-                unexplainedInk = masks;
+                withBoxes = masks;
         }
         painter.restore();
         paintMarker(painter, scene.pivot);
     }
-    if (unexplainedInk) {
-        frame.unjudged = boxesAndUnexplainedInk(frame, *unexplainedInk);
-        frame.overlaps = unexplainedInk->outlines;
+    if (withBoxes) {
+        frame.unjudged = boxesAndUnexplainedInk(frame, *withBoxes);
+        frame.overlaps = withBoxes->outlines;
     }
     return frame;
 }
