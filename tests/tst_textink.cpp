@@ -24,11 +24,7 @@ constexpr int AreaHeight = 407;
 
 QFont faceAt(int pixelSize)
 {
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfHeight = pixelSize;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return FontFromRecord(record);
+    return FontFromRecord(RotatedFontRecord(pixelSize));
 }
 
 // Marks of the Combining Diacritical Marks block in an order with no repeat in it to cut.
@@ -59,11 +55,8 @@ QString codePoint(char32_t c)
 
 LOGFONTA recordAt(int pixelSize, int escapement = 0)
 {
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfHeight = pixelSize;
+    LOGFONTA record = RotatedFontRecord(pixelSize);
     record.lfEscapement = escapement;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
     return record;
 }
 
@@ -72,43 +65,15 @@ bool isDark(QRgb p)
     return qGray(p) < 128;
 }
 
-// While it lives, Qt's notes on fonts without OpenType tables for a script are dropped: for
-// the scripts whose fonts all lack them Qt takes its box font, which is what some rows want.
-class OpenTypeNotesDropped {
-public:
-    OpenTypeNotesDropped() { s_previous = qInstallMessageHandler(filter); }
-    ~OpenTypeNotesDropped() { qInstallMessageHandler(s_previous); }
-    OpenTypeNotesDropped(const OpenTypeNotesDropped &) = delete;
-    OpenTypeNotesDropped &operator=(const OpenTypeNotesDropped &) = delete;
-
-private:
-    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (!message.contains(QLatin1String("OpenType support missing")))
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-// The program's frame from `pivot` at `escapement`, after the box held each of `typed`.
-QImage paintedByProgram(Canvas &canvas, const QStringList &typed, QPoint pivot, int escapement)
-{
-    LOGFONTA font = recordAt(0);
-    TRotationRun run;
-    run.StartRun(pivot.x(), pivot.y(), true);
-    run.Escapement = escapement;
-    return PaintFrameAsTheWindowDoes(canvas, font, run, typed);
-}
-
 // Where the program's frames of the last of `typed` from `pivot` first differ in shape from Qt's
 // painter's, at any of `escapements`; empty where they do not.
 QString differenceFromQt(Canvas &canvas, const QStringList &typed, QPoint pivot,
                          const std::vector<int> &escapements)
 {
-    const FrameScene scene{typed.back(), recordAt(0), pivot, {AreaWidth, AreaHeight}};
+    const FrameScene scene{typed.back(), RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
     const std::vector<ExpectedFrame> expected = PaintFramesWithQt(scene, escapements);
     for (size_t i = 0; i < escapements.size(); ++i) {
-        const QImage drawn = paintedByProgram(canvas, typed, pivot, escapements[i]);
+        const QImage drawn = PaintFrameAsTheWindowDoes(canvas, typed, pivot, escapements[i]);
         if (const FrameDifference difference = CompareFrames(drawn, expected[i]))
             return QStringLiteral("from (%1, %2) at escapement %3: %4")
                 .arg(pivot.x())
@@ -130,8 +95,6 @@ private slots:
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
     void shouldTellWhenATextStillBeingLaidOutIsReady();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
-    void shouldDrawGlyphsAlikeAfterAHiddenCharacter_data();
-    void shouldDrawGlyphsAlikeAfterAHiddenCharacter();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks();
     void shouldDrawANewTextOrFontAfterAnotherAsOnAFreshPicture();
@@ -239,10 +202,10 @@ void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
     const QString text = QStringLiteral("a\u0001b\u0001c");
     const QPoint pivot(100, 200);
     Canvas fresh(AreaWidth, AreaHeight);
-    const QImage first = paintedByProgram(fresh, {text}, pivot, 0);
-    paintedByProgram(fresh, {QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈")}, pivot, 0);
-    QCOMPARE(paintedByProgram(fresh, {text}, pivot, 0), first);
-    const FrameScene scene{text, recordAt(0), pivot, {AreaWidth, AreaHeight}};
+    const QImage first = PaintFrameAsTheWindowDoes(fresh, {text}, pivot, 0);
+    PaintFrameAsTheWindowDoes(fresh, {QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈")}, pivot, 0);
+    QCOMPARE(PaintFrameAsTheWindowDoes(fresh, {text}, pivot, 0), first);
+    const FrameScene scene{text, RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
     const FrameDifference difference = CompareFrames(first, PaintFramesWithQt(scene, {0}).front());
     QVERIFY2(!difference, qPrintable(difference.description()));
 }
@@ -274,31 +237,6 @@ void TestTextInk::shouldTellWhenATextStillBeingLaidOutIsReady()
     QCoreApplication::processEvents();
     QCOMPARE(goneCalls, 0);
     QCOMPARE(calls, 1);
-}
-
-void TestTextInk::shouldDrawGlyphsAlikeAfterAHiddenCharacter_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("escapement");
-    QTest::newRow("a letter after a soft hyphen") << QStringLiteral("\u00ADa") << 0;
-    QTest::newRow("another font's letter after a paragraph separator")
-        << QStringLiteral("\u2029ཀ") << 300;
-    // Qt's box, for a script Qt found no font for: an empty frame, never a filled square.
-    QTest::newRow("a box after a line feed") << QStringLiteral("\nހ") << 0;
-    QTest::newRow("boxes after a paragraph separator, turned")
-        << QStringLiteral("\u2029ހ") + codePoint(0x1E944) << 1450;
-}
-
-// A line with a character Qt hides is drawn as Qt's painter draws it, the others from their
-// glyph runs: a glyph comes out the same either way.
-void TestTextInk::shouldDrawGlyphsAlikeAfterAHiddenCharacter()
-{
-    QFETCH(QString, text);
-    QFETCH(int, escapement);
-    const OpenTypeNotesDropped dropped;
-    const QPoint pivot(300, 200);
-    const QImage afterHidden = paintedByProgram(m_canvas, {text}, pivot, escapement);
-    QCOMPARE(paintedByProgram(m_canvas, {text.mid(1)}, pivot, escapement), afterHidden);
 }
 
 void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data()

@@ -15,9 +15,10 @@ class QTextLine;
 bool GlyphRunsMayBeMisplaced(const QTextLine &line, QStringView text);
 
 /* The glyph outlines `line` fills when Qt's painter draws it, one path for each stretch of
-   glyphs of one font, in the layout's coordinates; stretches whose box lies wholly beyond
-   `reach` + `margin` of the origin are left out. Qt's box font, which stands in for fonts Qt
-   could not take for a script, fills a square where its glyph, `boxGlyph` about its origin,
-   is an empty frame: its squares come out as that glyph. `em`: the line's font size. */
+   glyphs of one font, in the layout's coordinates, without what lies wholly beyond `reach` of
+   the origin; a stretch whose box lies beyond `reach` + `margin` is not even outlined. Qt's
+   box font, which stands in for fonts Qt could not take for a script, fills a square where
+   its glyph, `boxGlyph` about its origin, is an empty frame: its squares come out as that
+   glyph. `em`: the line's font size. */
 QList<QPainterPath> DrawnOutlines(const QTextLine &line, qreal reach, qreal margin, qreal em,
                                   const QPainterPath &boxGlyph);

@@ -3,6 +3,7 @@
 #include "LogFont.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QStringList>
 
 class Canvas;
@@ -14,3 +15,12 @@ struct TRotationRun;
    into `font`. */
 QImage PaintFrameAsTheWindowDoes(Canvas &canvas, LOGFONTA &font, const TRotationRun &run,
                                  const QStringList &typed);
+
+/* The record the window turns its text in: normal weight, "Courier New Cyr", `pixelSize`
+   pixels high (0: the default size). */
+LOGFONTA RotatedFontRecord(int pixelSize = 0);
+
+/* The same frame for a run from `pivot` at `escapement`, in a font made from
+   RotatedFontRecord(). */
+QImage PaintFrameAsTheWindowDoes(Canvas &canvas, const QStringList &typed, QPoint pivot,
+                                 int escapement);
