@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "OpenTypeNotes.h"
 #include "ProgramFrames.h"
 
 #include <QtTest>
@@ -7,24 +8,6 @@ namespace {
 
 constexpr int AreaWidth = 688;
 constexpr int AreaHeight = 407;
-
-// While it lives, Qt's notes on fonts without OpenType tables for a script are dropped: for
-// the scripts whose fonts all lack them Qt takes its box font, which is what some rows want.
-class OpenTypeNotesDropped {
-public:
-    OpenTypeNotesDropped() { s_previous = qInstallMessageHandler(filter); }
-    ~OpenTypeNotesDropped() { qInstallMessageHandler(s_previous); }
-    OpenTypeNotesDropped(const OpenTypeNotesDropped &) = delete;
-    OpenTypeNotesDropped &operator=(const OpenTypeNotesDropped &) = delete;
-
-private:
-    static void filter(QtMsgType type, const QMessageLogContext &context, const QString &message)
-    {
-        if (!message.contains(QLatin1String("OpenType support missing")))
-            s_previous(type, context, message);
-    }
-    static inline QtMessageHandler s_previous = nullptr;
-};
 
 } // namespace
 

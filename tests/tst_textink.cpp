@@ -3,6 +3,7 @@
 #include "FrameComparison.h"
 #include "LogFont.h"
 #include "LongTexts.h"
+#include "OpenTypeNotes.h"
 #include "ProgramFrames.h"
 #include "QtPainterFrames.h"
 #include "RotationRun.h"
@@ -165,6 +166,10 @@ void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data()
     // once put those further on than Qt's painter does.
     QTest::newRow("hidden characters before another font's letters")
         << repeated(QStringLiteral("ab\u2029ཀ\u00ADན\nกa\rب\u00ADب\f文 "), LongestText);
+    // Qt takes its box font for a script whose fonts all lack the tables it wants, and draws
+    // those boxes astray when turned: they are not judged, the rest of the frame is.
+    QTest::newRow("a script drawn in boxes")
+        << repeated(QStringLiteral("abc ހ3\u0308 가 "), LongestText);
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("short lines") << repeated(QStringLiteral("ab\u2028"), LongestText);
     QTest::newRow("lines of a mark") << repeated(QStringLiteral("\u0301\u2029"), LongestText);
@@ -177,6 +182,7 @@ void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data()
 void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText()
 {
     QFETCH(QString, text);
+    const OpenTypeNotesDropped dropped;
     for (const QPoint pivot : {QPoint(344, 203), QPoint(687, 406), QPoint(-40, 100)}) {
         const QString difference =
             differenceFromQt(m_canvas, {text}, pivot, {0, 900, 1450, 1800, 3290});

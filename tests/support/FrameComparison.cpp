@@ -12,11 +12,6 @@ constexpr int InkRounding = 2;
 // How far a dark pixel may lie from the other picture's nearest dark pixel, in device pixels.
 constexpr int ShapeTolerance = 1;
 
-bool isDark(QRgb pixel)
-{
-    return qGray(pixel) < DarkBelow;
-}
-
 // Whether `pixel` is `under` with black ink over it at some coverage: every channel scaled by
 // the same factor, up to rounding.
 bool isInkOver(QRgb pixel, QRgb under)
@@ -96,13 +91,18 @@ bool anyNear(const QImage &image, const QImage &textless, int x, int y, Test tes
 // Whether the dark pixel (x, y) of one picture has its like in `other`.
 bool matched(const QImage &other, const QImage &textless, bool overlapped, int x, int y)
 {
-    if (anyNear(other, textless, x, y, [](QRgb pixel, QRgb) { return isDark(pixel); }))
+    if (anyNear(other, textless, x, y, [](QRgb pixel, QRgb) { return IsDark(pixel); }))
         return true;
     return overlapped &&
            anyNear(other, textless, x, y, [](QRgb pixel, QRgb under) { return pixel != under; });
 }
 
 } // namespace
+
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < DarkBelow;
+}
 
 QString FrameDifference::description() const
 {
@@ -145,9 +145,9 @@ FrameDifference CompareFrames(const QImage &drawnImage, const ExpectedFrame &fra
                 differences.add(x, y, "the drawn pixel is neither the frame's nor ink over it");
             } else if (!isInkOver(expectedRow[x], textlessRow[x])) {
                 differences.add(x, y, "the expected pixel is neither the frame's nor ink over it");
-            } else if (isDark(drawnRow[x]) && !matched(expected, textless, overlapped, x, y)) {
+            } else if (IsDark(drawnRow[x]) && !matched(expected, textless, overlapped, x, y)) {
                 differences.add(x, y, "drawn ink with no expected ink within a pixel");
-            } else if (isDark(expectedRow[x]) && !matched(drawn, textless, overlapped, x, y)) {
+            } else if (IsDark(expectedRow[x]) && !matched(drawn, textless, overlapped, x, y)) {
                 differences.add(x, y, "expected ink with no drawn ink within a pixel");
             }
         }

@@ -15,6 +15,10 @@ struct FrameDifference {
     QString description() const;
 };
 
+/* Whether a pixel belongs to a stroke: grey below 128. Lighter, it is at most the antialiased
+   edge of one. */
+bool IsDark(QRgb pixel);
+
 // A picture of a frame as it should be, and what a comparison needs to know of it. Pictures
 // and pixels in device pixels.
 struct ExpectedFrame {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr uchar Outside = 0;
 constexpr uchar Inside = 255;
+constexpr uchar HalfCovered = 128;
 
 // Fills one glyph outline at a time on a picture of its own, to tell which pixels it covers.
 class OutlineCoverage {
@@ -88,10 +89,12 @@ GlyphRegions::GlyphRegions(const QTextLayout &layout, int lines)
 GlyphRegions::Masks GlyphRegions::on(const QTransform &toDevice, QSize size) const
 {
     Masks masks{emptyMask(size), emptyMask(size), emptyMask(size)};
-    QImage &covered = masks.outlines;
+    QImage covered = emptyMask(size);
     const QRect picture(QPoint(0, 0), size);
     OutlineCoverage coverage(toDevice, size);
     for (const Glyph &glyph : m_glyphs) {
+        // Qt may put a box astray into the picture from anywhere.
+        masks.anyBoxes |= isBox(glyph);
         const Outline &outline = outlineOf(glyph);
         // A pixel more all round for the antialiased edge.
         const QRect box = toDevice.mapRect(outline.bounds.translated(glyph.position))
@@ -102,7 +105,6 @@ GlyphRegions::Masks GlyphRegions::on(const QTransform &toDevice, QSize size) con
             continue;
         if (isBox(glyph)) {
             QPainter(&masks.boxes).fillRect(box, Qt::white);
-            masks.anyBoxes = true;
             continue;
         }
         if (outline.path.isEmpty())
@@ -112,9 +114,12 @@ GlyphRegions::Masks GlyphRegions::on(const QTransform &toDevice, QSize size) con
             const uchar *alpha = coverage.row(y);
             uchar *seen = covered.scanLine(y) + box.left();
             uchar *met = masks.overlaps.scanLine(y) + box.left();
+            uchar *body = masks.bodies.scanLine(y) + box.left();
             for (int x = 0; x < box.width(); ++x) {
                 if (alpha[x] == 0)
                     continue;
+                if (alpha[x] >= HalfCovered)
+                    body[x] = Inside;
                 if (seen[x] == Inside || glyph.repeated)
                     met[x] = Inside;
                 seen[x] = Inside;

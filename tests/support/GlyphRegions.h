@@ -28,8 +28,9 @@ public:
         /* Where glyphs of Qt's box font lie: the font Qt draws an empty box with for characters
            that no installed font supports as it wants. */
         QImage boxes;
-        /* What the outlines of all other glyphs cover any of. */
-        QImage outlines;
+        /* What the outline of one of the other glyphs covers at least half of. */
+        QImage bodies;
+        /* Whether any of the glyphs are of Qt's box font, on the picture or off it. */
         bool anyBoxes = false;
     };
     /* The regions on a picture `size` pixels large, `toDevice` taking the layout's

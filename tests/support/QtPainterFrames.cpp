@@ -111,16 +111,16 @@ int linesWithin(const QTextLayout &layout, qreal reach)
 // of at most 1, as their font has no size; there, turned, it puts them unturned somewhere else
 // or nowhere. Above that scale it fills their bitmaps, every glyph of a run on the baseline of
 // the run's first, so that marks sit on their letters' boxes. So where boxes belong nothing is
-// judged, nor is ink of Qt's picture outside every other glyph's outline, which can only be a
-// box put elsewhere; a box put over other glyphs darkens them, so there the frame is held to
-// the presence of ink alone, as where outlines meet.
-QImage boxesAndUnexplainedInk(const ExpectedFrame &frame, const GlyphRegions::Masks &masks)
+// judged. Elsewhere a box put astray can only add dark pixels to Qt's picture: one is taken for
+// the text's only where the outline of one glyph covers half of it or more, or where outlines
+// meet, where the program's picture has ink too.
+QImage boxesAndStrayInk(const ExpectedFrame &frame, const GlyphRegions::Masks &masks)
 {
     QImage unjudged = masks.boxes;
     for (int y = 0; y < unjudged.height(); ++y)
         for (int x = 0; x < unjudged.width(); ++x)
-            if (frame.picture.pixel(x, y) != frame.textless.pixel(x, y) &&
-                masks.outlines.constScanLine(y)[x] == 0)
+            if (IsDark(frame.picture.pixel(x, y)) && masks.bodies.constScanLine(y)[x] == 0 &&
+                masks.overlaps.constScanLine(y)[x] == 0)
                 unjudged.scanLine(y)[x] = UnjudgedPixel;
     return unjudged;
 }
@@ -169,10 +169,8 @@ ExpectedFrame paintFrame(const FrameScene &scene, const LaidOut *text, int escap
         painter.restore();
         paintMarker(painter, scene.pivot);
     }
-    if (withBoxes) {
-        frame.unjudged = boxesAndUnexplainedInk(frame, *withBoxes);
-        frame.overlaps = withBoxes->outlines;
-    }
+    if (withBoxes)
+        frame.unjudged = boxesAndStrayInk(frame, *withBoxes);
     return frame;
 }
 
