@@ -7,10 +7,8 @@
 // repeated to the box's length, and a pivot.
 #include "Canvas.h"
 #include "FrameComparison.h"
-#include "LogFont.h"
 #include "ProgramFrames.h"
 #include "QtPainterFrames.h"
-#include "RotationRun.h"
 #include "TextEntry.h"
 
 #include <QFile>
@@ -22,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -128,15 +125,6 @@ Case caseFrom(const std::uint8_t *data, std::size_t size)
     return c;
 }
 
-// The program's record, its escapement written by each frame.
-LOGFONTA rotatedFont()
-{
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return record;
-}
-
 // One picture per scale factor for the whole campaign, as the program keeps one: its layout
 // thread, the layouts it keeps and the fonts it has met carry over from input to input.
 Canvas &canvasAt(qreal scale)
@@ -179,15 +167,6 @@ QString g_previousText;
     std::abort();
 }
 
-QImage paintedByProgram(Canvas &canvas, const Case &c, const QStringList &typed)
-{
-    LOGFONTA font = rotatedFont();
-    TRotationRun run;
-    run.StartRun(c.x, c.y, true);
-    run.Escapement = c.escapement;
-    return PaintFrameAsTheWindowDoes(canvas, font, run, typed);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
@@ -205,17 +184,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Case c = caseFrom(data, size);
     // As the window does: the box's text laid out as it changes (the last input's text first,
     // still in the making when this one replaces it), then what reaches from the pivot.
-    const QImage drawn = paintedByProgram(canvasAt(c.scale), c, {g_previousText, c.text});
+    const QImage drawn = PaintFrameAsTheWindowDoes(canvasAt(c.scale), {g_previousText, c.text},
+                                                   QPoint(c.x, c.y), c.escapement);
     g_previousText = c.text;
 
     const FrameScene scene{
-        c.text, rotatedFont(), QPoint(c.x, c.y), {AreaWidth, AreaHeight}, c.scale};
+        c.text, RotatedFontRecord(), QPoint(c.x, c.y), {AreaWidth, AreaHeight}, c.scale};
     const ExpectedFrame expected = PaintFramesWithQt(scene, {c.escapement}).front();
     if (const FrameDifference difference = CompareFrames(drawn, expected))
         reportDifference(c, "Qt's painter's", difference, drawn, expected.picture);
 
     Canvas fresh(AreaWidth, AreaHeight, c.scale);
-    const QImage first = paintedByProgram(fresh, c, {c.text});
+    const QImage first = PaintFrameAsTheWindowDoes(fresh, {c.text}, QPoint(c.x, c.y), c.escapement);
     if (first != drawn) {
         FrameDifference exact;
         for (int y = 0; y < first.height(); ++y)
