@@ -1,24 +1,25 @@
-// The program's frames against the reference: whatever text the box holds, drawn from any pivot
-// at any angle and scale factor, the picture is the one the whole text laid out at once gives.
-// The input is read as a text made of the kinds of characters that layout gets wrong most
-// easily (bidi controls, numbers, brackets, separators, stacked marks, surrogates, scripts with
-// no font, many fallback fonts), stretches of it repeated to the box's length, and a pivot.
+// The program's frames against Qt's own painter: whatever text the box holds, drawn from any
+// pivot at any angle and scale factor, the frame has the shape of the one Qt's painter draws
+// from the whole text laid out at once, and is the same pixel for pixel as a fresh picture's,
+// whatever the program drew before. The input is read as a text made of the kinds of
+// characters that layout gets wrong most easily (bidi controls, numbers, brackets, separators,
+// stacked marks, surrogates, scripts with no font, many fallback fonts), stretches of it
+// repeated to the box's length, and a pivot.
 #include "Canvas.h"
-#include "Frame.h"
-#include "FrameInks.h"
-#include "LogFont.h"
-#include "ReferenceLayout.h"
+#include "FrameComparison.h"
+#include "ProgramFrames.h"
+#include "QtPainterFrames.h"
 #include "TextEntry.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
+#include <QStringList>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -124,71 +125,48 @@ Case caseFrom(const std::uint8_t *data, std::size_t size)
     return c;
 }
 
-LOGFONTA rotatedFont(int escapement)
-{
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfEscapement = escapement;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return record;
-}
-
-qreal reachFrom(int x, int y)
-{
-    const qreal dx = std::max(std::abs(qreal(x)), std::abs(qreal(AreaWidth) - x));
-    const qreal dy = std::max(std::abs(qreal(y)), std::abs(qreal(AreaHeight) - y));
-    return std::hypot(dx, dy);
-}
-
-// The reference's frame, painted as the canvas paints one, on a yellow cell.
-QImage referencePicture(const Case &c)
-{
-    QImage image(int(std::lround(AreaWidth * c.scale)), int(std::lround(AreaHeight * c.scale)),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(c.scale);
-    image.fill(Qt::white);
-    const TextInk ink =
-        LayOutTextInk(c.text, rotatedFont(0), image.dotsPerMeterY(), reachFrom(c.x, c.y));
-    QPainter painter(&image);
-    painter.fillRect(0, 0, AreaWidth, AreaHeight, Qt::white);
-    painter.fillRect(0, 0, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, AreaHeight - 1, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, 0, 1, AreaHeight, Qt::black);
-    painter.fillRect(AreaWidth - 1, 0, 1, AreaHeight, Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(c.x, c.y);
-    painter.rotate(-c.escapement / 10.0);
-    painter.fillRect(QRectF(QPointF(0, 0), ink.cell), Qt::yellow);
-    for (const QPainterPath &glyphs : ink.glyphs)
-        painter.fillPath(glyphs, Qt::black);
-    return image;
-}
-
 // One picture per scale factor for the whole campaign, as the program keeps one, with its
 // layout worker: its layout threads, the layouts they keep and the fonts they have met carry
 // over from input to input.
-struct Picture {
-    explicit Picture(qreal scale)
-        : canvas(AreaWidth, AreaHeight, scale)
-    {
-    }
-    Canvas canvas;
-    TextLayouts layouts;
-};
-
-Picture &pictureAt(qreal scale)
+WindowPicture &pictureAt(qreal scale)
 {
-    static std::unique_ptr<Picture> pictures[std::size(Scales)];
+    static std::unique_ptr<WindowPicture> pictures[std::size(Scales)];
     for (std::size_t i = 0; i < std::size(Scales); ++i)
         if (Scales[i] == scale) {
             if (!pictures[i])
-                pictures[i] = std::make_unique<Picture>(scale);
+                pictures[i] = std::make_unique<WindowPicture>(AreaWidth, AreaHeight, scale);
             return *pictures[i];
         }
     std::abort();
 }
 
 QString g_previousText;
+
+// Where the program's frame and the expected one differ, and the input, on the standard error;
+// both pictures and the text (UTF-16, the machine's byte order) too if FUZZ_TEXTINK_PICTURES
+// names a folder.
+[[noreturn]] void reportDifference(const Case &c, const char *expected,
+                                   const FrameDifference &difference, const QImage &drawn,
+                                   const QImage &expectedPicture)
+{
+    std::fprintf(stderr,
+                 "the frame differs from %s: %s; %lld units, pivot (%d, %d), %d tenths of a "
+                 "degree, scale %.2f\n",
+                 expected, qPrintable(difference.description()),
+                 static_cast<long long>(c.text.size()), c.x, c.y, c.escapement, c.scale);
+    for (qsizetype i = 0; i < std::min<qsizetype>(c.text.size(), 400); ++i)
+        std::fprintf(stderr, "%04x%c", c.text[i].unicode(), i % 16 == 15 ? '\n' : ' ');
+    std::fprintf(stderr, "\n");
+    if (const QByteArray to = qgetenv("FUZZ_TEXTINK_PICTURES"); !to.isEmpty()) {
+        drawn.save(QString::fromLocal8Bit(to + "/drawn.png"));
+        expectedPicture.save(QString::fromLocal8Bit(to + "/expected.png"));
+        QFile text(QString::fromLocal8Bit(to + "/text.utf16"));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(reinterpret_cast<const char *>(c.text.utf16()),
+                       c.text.size() * qsizetype(sizeof(char16_t)));
+    }
+    std::abort();
+}
 
 } // namespace
 
@@ -205,40 +183,28 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const Case c = caseFrom(data, size);
-    Picture &picture = pictureAt(c.scale);
-    Canvas &canvas = picture.canvas;
-    const LOGFONTA font = rotatedFont(c.escapement);
     // As the window does: the box's text laid out as it changes (the last input's text first,
     // still in the making when this one replaces it), then what reaches from the pivot.
-    picture.layouts.prepare(canvas.inkKey(g_previousText, font));
-    picture.layouts.prepare(canvas.inkKey(c.text, font));
-    handInk(canvas, picture.layouts, c.x, c.y, c.text, font);
+    const QImage drawn = PaintFrameAsTheWindowDoes(pictureAt(c.scale), {g_previousText, c.text},
+                                                   QPoint(c.x, c.y), c.escapement);
     g_previousText = c.text;
-    canvas.selectFont(CreateFontIndirect(font));
-    canvas.setBrushColor(Qt::white);
-    canvas.rectangle(0, 0, AreaWidth, AreaHeight);
-    canvas.setBrushColor(Qt::yellow);
-    canvas.textOut(c.x, c.y, c.text);
 
-    const QImage expected = referencePicture(c);
-    if (canvas.image() != expected) {
-        int differing = 0;
-        for (int y = 0; y < expected.height(); ++y)
-            for (int x = 0; x < expected.width(); ++x)
-                differing += canvas.image().pixel(x, y) != expected.pixel(x, y);
-        std::fprintf(stderr,
-                     "the frame differs from the whole text's in %d pixels: %lld units, pivot "
-                     "(%d, %d), %d tenths of a degree, scale %.2f\n",
-                     differing, static_cast<long long>(c.text.size()), c.x, c.y, c.escapement,
-                     c.scale);
-        for (qsizetype i = 0; i < std::min<qsizetype>(c.text.size(), 400); ++i)
-            std::fprintf(stderr, "%04x%c", c.text[i].unicode(), i % 16 == 15 ? '\n' : ' ');
-        std::fprintf(stderr, "\n");
-        if (const QByteArray to = qgetenv("FUZZ_TEXTINK_PICTURES"); !to.isEmpty()) {
-            canvas.image().save(QString::fromLocal8Bit(to + "/drawn.png"));
-            expected.save(QString::fromLocal8Bit(to + "/expected.png"));
-        }
-        std::abort();
+    const FrameScene scene{
+        c.text, RotatedFontRecord(), QPoint(c.x, c.y), {AreaWidth, AreaHeight}, c.scale};
+    const ExpectedFrame expected = PaintFramesWithQt(scene, {c.escapement}).front();
+    if (const FrameDifference difference = CompareFrames(drawn, expected))
+        reportDifference(c, "Qt's painter's", difference, drawn, expected.picture);
+
+    WindowPicture fresh(AreaWidth, AreaHeight, c.scale);
+    const QImage first = PaintFrameAsTheWindowDoes(fresh, {c.text}, QPoint(c.x, c.y), c.escapement);
+    if (first != drawn) {
+        FrameDifference exact;
+        for (int y = 0; y < first.height(); ++y)
+            for (int x = 0; x < first.width(); ++x)
+                if (first.pixel(x, y) != drawn.pixel(x, y) && exact.pixels++ == 0)
+                    exact.first = {x, y};
+        exact.what = QStringLiteral("not the same pixel");
+        reportDifference(c, "a fresh picture's", exact, drawn, first);
     }
     return 0;
 }

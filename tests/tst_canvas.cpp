@@ -2,12 +2,14 @@
 #include "FontMatch.h"
 #include "FrameInks.h"
 #include "LogFont.h"
+#include "TrackedFontObject.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 class TestCanvas : public QObject {
     Q_OBJECT
@@ -165,19 +167,18 @@ void TestCanvas::shouldResolveLegacyFacesToMetricCompatibleFaces()
 
 void TestCanvas::shouldReleaseThePreviousFontWhenSelecting()
 {
-    const int before = FontObject::alive();
     {
         Canvas canvas(4, 4);
         LOGFONTA record{};
         for (int i = 0; i < 5; ++i) {
-            canvas.selectFont(CreateFontIndirect(record));
-            QCOMPARE(FontObject::alive(), before + 1);
+            canvas.selectFont(std::make_unique<TrackedFontObject>(record));
+            QCOMPARE(TrackedFontObject::alive(), 1);
         }
         canvas.selectFont(nullptr);
-        QCOMPARE(FontObject::alive(), before);
-        canvas.selectFont(CreateFontIndirect(record));
+        QCOMPARE(TrackedFontObject::alive(), 0);
+        canvas.selectFont(std::make_unique<TrackedFontObject>(record));
     }
-    QCOMPARE(FontObject::alive(), before);
+    QCOMPARE(TrackedFontObject::alive(), 0);
 }
 
 void TestCanvas::shouldDrawTextOnTheBrushColour()

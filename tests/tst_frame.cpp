@@ -2,11 +2,13 @@
 #include "Frame.h"
 #include "FrameInks.h"
 #include "LogFont.h"
+#include "TrackedFontObject.h"
 
 #include <QtTest>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -224,17 +226,19 @@ void TestFrame::shouldDrawTheSameShapeAtEveryAngleOfARun()
 
 void TestFrame::shouldWriteTheEscapementIntoTheRecordAndKeepOneFontAlive()
 {
-    const int before = FontObject::alive();
     Canvas canvas(AreaWidth, AreaHeight);
     LOGFONTA record = completedRecord();
     TRotationRun run;
     for (int frame = 0; frame < 1000; ++frame) {
         if (frame % 37 == 0)
             run.StartRun(10 + frame % 600, 20 + frame % 300, frame % 2 == 0);
+        // In place of the previous frame's font, one that shows when it is released.
+        canvas.selectFont(std::make_unique<TrackedFontObject>(record));
         paintFrame(canvas, record, run, Sample);
+        QCOMPARE(TrackedFontObject::alive(), 0);
+        QVERIFY(!TrackedFontObject::isTracked(canvas.selectedFont()));
         QCOMPARE(record.lfEscapement, run.Escapement);
         QCOMPARE(canvas.selectedFont()->escapement(), run.Escapement);
-        QCOMPARE(FontObject::alive(), before + 1);
         if (!run.RunComplete())
             run.AdvanceRun(frame % 2 == 0);
     }

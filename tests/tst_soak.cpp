@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "TextEntry.h"
+#include "TrackedFontObject.h"
 #include "Unit1.h"
 #include "Widgets.h"
 #include "WindowTesting.h"
@@ -71,7 +72,7 @@ void TestSoak::init()
 void TestSoak::shouldStayFlatOverAThousandRuns()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    const int fontsBefore = FontObject::alive();
+    Canvas &canvas = m_window->Image->canvas();
     qint64 baseline = 0;
     for (int i = 0; i < 1000; ++i) {
         if (i == 50)
@@ -80,10 +81,13 @@ void TestSoak::shouldStayFlatOverAThousandRuns()
             QTest::mouseClick(m_window->RB2, Qt::LeftButton);
         else
             QTest::mouseClick(m_window->RB1, Qt::LeftButton);
+        // In place of the last run's font, one that shows when the next run releases it.
+        canvas.selectFont(std::make_unique<TrackedFontObject>(LOGFONTA{}));
         QCOMPARE(run(QPoint(50 + i % 500, 30 + i % 350)), 37);
-        QVERIFY(FontObject::alive() <= fontsBefore + 1);
+        QCOMPARE(TrackedFontObject::alive(), 0);
+        QVERIFY(canvas.selectedFont() && !TrackedFontObject::isTracked(canvas.selectedFont()));
+        QCOMPARE(canvas.selectedFont()->escapement(), RotationRun.Escapement);
     }
-    QCOMPARE(FontObject::alive(), fontsBefore + 1);
 #ifdef TEXT_ROTATION_SANITIZE
     QSKIP("AddressSanitizer keeps freed memory in quarantine; leaks are its own check here");
 #endif

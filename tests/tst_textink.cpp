@@ -1,10 +1,13 @@
 #include "Canvas.h"
 #include "FontMatch.h"
-#include "Frame.h"
+#include "FrameComparison.h"
 #include "FrameInks.h"
 #include "LogFont.h"
 #include "LongTexts.h"
-#include "ReferenceLayout.h"
+#include "OpenTypeNotes.h"
+#include "ProgramFrames.h"
+#include "QtPainterFrames.h"
+#include "RotationRun.h"
 
 #include <QGlyphRun>
 #include <QPainter>
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,11 +26,7 @@ constexpr int AreaHeight = 407;
 
 QFont faceAt(int pixelSize)
 {
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfHeight = pixelSize;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return FontFromRecord(record);
+    return FontFromRecord(RotatedFontRecord(pixelSize));
 }
 
 // Marks of the Combining Diacritical Marks block in an order with no repeat in it to cut.
@@ -41,13 +41,6 @@ QString shuffledMarks(int count, quint32 seed = 1)
     return marks;
 }
 
-qreal reachFrom(QPoint pivot)
-{
-    const qreal dx = std::max(std::abs(qreal(pivot.x())), std::abs(qreal(AreaWidth) - pivot.x()));
-    const qreal dy = std::max(std::abs(qreal(pivot.y())), std::abs(qreal(AreaHeight) - pivot.y()));
-    return std::hypot(dx, dy);
-}
-
 QString textOf(std::initializer_list<QString> parts, int length)
 {
     QString text;
@@ -56,65 +49,34 @@ QString textOf(std::initializer_list<QString> parts, int length)
     return repeated(text, length);
 }
 
-// The ink as a frame draws it, on a wiped picture: a yellow cell, so that its size shows too.
-QImage picture(const TextInk &ink, QPoint pivot, qreal degrees)
-{
-    QImage image(AreaWidth, AreaHeight, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, AreaHeight - 1, AreaWidth, 1, Qt::black);
-    painter.fillRect(0, 0, 1, AreaHeight, Qt::black);
-    painter.fillRect(AreaWidth - 1, 0, 1, AreaHeight, Qt::black);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(pivot);
-    painter.rotate(-degrees);
-    painter.fillRect(QRectF(QPointF(0, 0), ink.cell), Qt::yellow);
-    for (const QPainterPath &glyphs : ink.glyphs)
-        painter.fillPath(glyphs, Qt::black);
-    return image;
-}
-
-int differingPixels(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            differing += a.pixel(x, y) != b.pixel(x, y);
-    return differing;
-}
-
 // A code point as text, surrogates and all.
 QString codePoint(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
 }
 
-LOGFONTA recordAt(int pixelSize, int escapement = 0)
-{
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfHeight = pixelSize;
-    record.lfEscapement = escapement;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return record;
-}
-
-// What the program draws: `text` on the wiped canvas from `pivot` at `degrees`, on a yellow
-// cell, its ink made by `layouts` unless the canvas keeps it.
-QImage drawn(Canvas &canvas, TextLayouts &layouts, const QString &text, QPoint pivot, qreal degrees)
-{
-    canvas.selectFont(CreateFontIndirect(recordAt(0, int(std::lround(degrees * 10)))));
-    canvas.setBrushColor(Qt::white);
-    canvas.rectangle(0, 0, AreaWidth, AreaHeight);
-    canvas.setBrushColor(Qt::yellow);
-    textOutMade(canvas, layouts, pivot.x(), pivot.y(), text);
-    return canvas.image();
-}
-
 bool isDark(QRgb p)
 {
     return qGray(p) < 128;
+}
+
+// Where the program's frames of the last of `typed` from `pivot` first differ in shape from Qt's
+// painter's, at any of `escapements`; empty where they do not.
+QString differenceFromQt(WindowPicture &picture, const QStringList &typed, QPoint pivot,
+                         const std::vector<int> &escapements)
+{
+    const FrameScene scene{typed.back(), RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
+    const std::vector<ExpectedFrame> expected = PaintFramesWithQt(scene, escapements);
+    for (size_t i = 0; i < escapements.size(); ++i) {
+        const QImage drawn = PaintFrameAsTheWindowDoes(picture, typed, pivot, escapements[i]);
+        if (const FrameDifference difference = CompareFrames(drawn, expected[i]))
+            return QStringLiteral("from (%1, %2) at escapement %3: %4")
+                .arg(pivot.x())
+                .arg(pivot.y())
+                .arg(escapements[i])
+                .arg(difference.description());
+    }
+    return {};
 }
 
 } // namespace
@@ -123,8 +85,8 @@ class TestTextInk : public QObject {
     Q_OBJECT
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
-    void shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data();
-    void shouldDrawEveryTextAsTheWholeTextLaidOutDraws();
+    void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data();
+    void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText();
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data();
@@ -133,11 +95,10 @@ private slots:
 
 private:
     // One picture for all rows, as the program has: its layouts and fonts stay warm.
-    Canvas m_canvas{AreaWidth, AreaHeight};
-    TextLayouts m_layouts;
+    WindowPicture m_picture{AreaWidth, AreaHeight};
 };
 
-void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
+void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("Latin") << repeated(QStringLiteral("Rotating text about a point "), LongestText);
@@ -194,6 +155,14 @@ void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
     for (int i = 0; i < LongestText; ++i)
         piles += i % 20 == 0 ? QChar(u'a') : QChar(0x0300 + i % 20);
     QTest::newRow("letters under piles of marks") << piles;
+    // Glyphs Qt hides, then glyphs of another font, in one run of a script: Qt's glyph runs
+    // once put those further on than Qt's painter does.
+    QTest::newRow("hidden characters before another font's letters")
+        << repeated(QStringLiteral("ab\u2029ཀ\u00ADན\nกa\rب\u00ADب\f文 "), LongestText);
+    // Qt takes its box font for a script whose fonts all lack the tables it wants, and draws
+    // those boxes astray when turned: they are not judged, the rest of the frame is.
+    QTest::newRow("a script drawn in boxes")
+        << repeated(QStringLiteral("abc ހ3\u0308 가 "), LongestText);
     QTest::newRow("line separators") << QString(LongestText, QChar::LineSeparator);
     QTest::newRow("short lines") << repeated(QStringLiteral("ab\u2028"), LongestText);
     QTest::newRow("lines of a mark") << repeated(QStringLiteral("\u0301\u2029"), LongestText);
@@ -202,20 +171,15 @@ void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws_data()
     QTest::newRow("short") << QStringLiteral("Привет");
 }
 
-// The program's frames, laid out ahead of time on the layout thread, against the reference.
-void TestTextInk::shouldDrawEveryTextAsTheWholeTextLaidOutDraws()
+// The program's frames, laid out ahead of time on the layout thread, against Qt's painter's.
+void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText()
 {
     QFETCH(QString, text);
-    const int dotsPerMeter = m_canvas.image().dotsPerMeterY();
-    m_layouts.prepare(m_canvas.inkKey(text, recordAt(0)));
+    const OpenTypeNotesDropped dropped;
     for (const QPoint pivot : {QPoint(344, 203), QPoint(687, 406), QPoint(-40, 100)}) {
-        const TextInk whole = LayOutTextInk(text, recordAt(0), dotsPerMeter, reachFrom(pivot));
-        handInk(m_canvas, m_layouts, pivot.x(), pivot.y(), text, recordAt(0));
-        for (const qreal degrees : {0.0, 90.0, 145.0, 180.0, 329.0}) {
-            const QImage expected = picture(whole, pivot, degrees);
-            QCOMPARE(differingPixels(drawn(m_canvas, m_layouts, text, pivot, degrees), expected),
-                     0);
-        }
+        const QString difference =
+            differenceFromQt(m_picture, {text}, pivot, {0, 900, 1450, 1800, 3290});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 
@@ -223,18 +187,10 @@ void TestTextInk::shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut()
 {
     // Typed into the box faster than the layout thread lays them out.
     const QString slow = QStringLiteral("a") + shuffledMarks(LongestText - 1);
-    const QPoint pivot(200, 150);
-    QString text;
-    for (const QString &next : {slow, QStringLiteral("abc"), slow + QStringLiteral("x"),
-                                QStringLiteral("нет"), QStringLiteral("נקודה 12")}) {
-        text = next;
-        m_layouts.prepare(m_canvas.inkKey(text, recordAt(0)));
-    }
-    handInk(m_canvas, m_layouts, pivot.x(), pivot.y(), text, recordAt(0));
-    const QImage expected = picture(
-        LayOutTextInk(text, recordAt(0), m_canvas.image().dotsPerMeterY(), reachFrom(pivot)), pivot,
-        0);
-    QCOMPARE(differingPixels(drawn(m_canvas, m_layouts, text, pivot, 0), expected), 0);
+    const QStringList typed{slow, QStringLiteral("abc"), slow + QStringLiteral("x"),
+                            QStringLiteral("нет"), QStringLiteral("נקודה 12")};
+    const QString difference = differenceFromQt(m_picture, typed, QPoint(200, 150), {0});
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
@@ -244,15 +200,13 @@ void TestTextInk::shouldDrawATextTheSameWhateverWasDrawnBefore()
     // font, the same text would come out otherwise on the same thread.
     const QString text = QStringLiteral("a\u0001b\u0001c");
     const QPoint pivot(100, 200);
-    Canvas fresh(AreaWidth, AreaHeight);
-    TextLayouts layouts;
-    const QImage first = drawn(fresh, layouts, text, pivot, 0);
-    drawn(fresh, layouts, QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈"), pivot, 0);
-    QCOMPARE(differingPixels(drawn(fresh, layouts, text, pivot, 0), first), 0);
-    const QImage expected =
-        picture(LayOutTextInk(text, recordAt(0), fresh.image().dotsPerMeterY(), reachFrom(pivot)),
-                pivot, 0);
-    QCOMPARE(differingPixels(first, expected), 0);
+    WindowPicture fresh(AreaWidth, AreaHeight);
+    const QImage first = PaintFrameAsTheWindowDoes(fresh, {text}, pivot, 0);
+    PaintFrameAsTheWindowDoes(fresh, {QStringLiteral("\u2B95 \u2B06 \U0001FB00 ✈")}, pivot, 0);
+    QCOMPARE(PaintFrameAsTheWindowDoes(fresh, {text}, pivot, 0), first);
+    const FrameScene scene{text, RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
+    const FrameDifference difference = CompareFrames(first, PaintFramesWithQt(scene, {0}).front());
+    QVERIFY2(!difference, qPrintable(difference.description()));
 }
 
 void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data()

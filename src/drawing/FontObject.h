@@ -7,10 +7,11 @@
 #include <memory>
 
 // A font made from a logical font record: the face and the escapement it turns text by.
+// Virtual, so that a test can select one of its own kind and see when it is released.
 class FontObject {
 public:
     explicit FontObject(const LOGFONTA &record);
-    ~FontObject();
+    virtual ~FontObject();
     FontObject(const FontObject &) = delete;
     FontObject &operator=(const FontObject &) = delete;
 
@@ -18,9 +19,6 @@ public:
     int escapement() const { return m_escapement; }
     /* The record it was made from. */
     const LOGFONTA &record() const { return m_record; }
-
-    /* How many font objects exist right now. */
-    static int alive();
 
 private:
     LOGFONTA m_record;

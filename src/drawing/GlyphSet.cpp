@@ -1,5 +1,7 @@
 #include "GlyphSet.h"
 
+#include "DrawnOutlines.h"
+
 #include <QGlyphRun>
 #include <QTextLayout>
 
@@ -17,7 +19,40 @@ bool isSeparator(QChar c)
     return c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+// The outline of the glyph of Qt's box font about its origin, if `line` has one: the font Qt
+// takes for characters of a script it found no font for, the only one without a size.
+QPainterPath boxGlyphOf(const QTextLine &line)
+{
+    for (const QGlyphRun &run : line.glyphRuns(line.textStart(), line.textLength()))
+        if (run.rawFont().pixelSize() < 0 && !run.glyphIndexes().isEmpty())
+            return run.rawFont().pathForGlyph(run.glyphIndexes().front());
+    return {};
+}
+
+// `outline` turned so that its ink has a positive winding number: glyph outlines wind one way
+// or the other depending on the font's format, the same way for every glyph of one font.
+QPainterPath positivelyWound(QPainterPath outline)
+{
+    qreal area = 0;
+    for (const QPolygonF &polygon : outline.toSubpathPolygons())
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF &a = polygon[i];
+            const QPointF &b = polygon[(i + 1) % polygon.size()];
+            area += a.x() * b.y() - b.x() * a.y();
+        }
+    if (area < 0)
+        outline = outline.toReversed();
+    outline.setFillRule(Qt::WindingFill);
+    return outline;
+}
+
 } // namespace
+
+void GlyphSet::addOutlines(const QPainterPath &outlines, qreal em)
+{
+    if (!outlines.isEmpty() && reaches(outlines.boundingRect()))
+        m_placedOutlines.emplace_back(positivelyWound(outlines), em);
+}
 
 void GlyphSet::add(const QGlyphRun &run)
 {
@@ -40,14 +75,17 @@ QList<QPainterPath> GlyphSet::joined() const
 {
     // Glyphs piled up by the thousand (a letter under dozens of different marks, over and
     // over) fill far faster a stretch at a time than as one path.
-    const bool piledUp = m_glyphs.size() > MostGlyphsInOnePath;
+    const bool piledUp = m_glyphs.size() + m_placedOutlines.size() > MostGlyphsInOnePath;
     std::map<qint64, QPainterPath> stretches;
-    for (const auto &[font, index, x, y] : m_glyphs) {
-        const qint64 stretch = piledUp ? qint64(std::floor(x / m_fontSizes[size_t(font)])) : 0;
-        QPainterPath &path = stretches[stretch];
+    const auto addTo = [&](qreal x, qreal em, const QPainterPath &outline) {
+        QPainterPath &path = stretches[piledUp ? qint64(std::floor(x / em)) : 0];
         path.setFillRule(Qt::WindingFill);
-        path.addPath(m_outlines.value({font, index}).translated(x, y));
-    }
+        path.addPath(outline);
+    };
+    for (const auto &[font, index, x, y] : m_glyphs)
+        addTo(x, m_fontSizes[size_t(font)], m_outlines.value({font, index}).translated(x, y));
+    for (const auto &[outlines, em] : m_placedOutlines)
+        addTo(outlines.boundingRect().left(), em, outlines);
     QList<QPainterPath> paths;
     for (auto &[stretch, path] : stretches)
         paths << std::move(path);
@@ -72,31 +110,20 @@ int GlyphSet::fontIndex(const QRawFont &font)
     return int(m_fonts.size() - 1);
 }
 
-// The glyph's outline, turned so that its ink has a positive winding number: glyph outlines
-// wind one way or the other depending on the font's format.
+// The glyph's outline, with a positive winding number.
 const QPainterPath &GlyphSet::outlineOf(int font, quint32 index)
 {
     const auto key = std::make_pair(font, index);
     auto it = m_outlines.find(key);
     if (it != m_outlines.end())
         return *it;
-    QPainterPath outline = m_fonts[size_t(font)].pathForGlyph(index);
-    qreal area = 0;
-    for (const QPolygonF &polygon : outline.toSubpathPolygons())
-        for (qsizetype i = 0; i < polygon.size(); ++i) {
-            const QPointF &a = polygon[i];
-            const QPointF &b = polygon[(i + 1) % polygon.size()];
-            area += a.x() * b.y() - b.x() * a.y();
-        }
-    if (area < 0)
-        outline = outline.toReversed();
-    outline.setFillRule(Qt::WindingFill);
-    return *m_outlines.insert(key, outline);
+    return *m_outlines.insert(key, positivelyWound(m_fonts[size_t(font)].pathForGlyph(index)));
 }
 
-void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qreal margin,
+void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qreal em,
                    GlyphSet &glyphs)
 {
+    const qreal margin = GlyphReachMargin * em;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         if (line.x() > reach + margin)
@@ -104,6 +131,12 @@ void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qre
         // A separator alone has no glyph.
         if (line.textLength() == 1 && isSeparator(text[line.textStart()]))
             continue;
+        if (GlyphRunsMayBeMisplaced(line, text)) {
+            for (const QPainterPath &outlines :
+                 DrawnOutlines(line, reach, margin, em, boxGlyphOf(line)))
+                glyphs.addOutlines(outlines, em);
+            continue;
+        }
         for (const QGlyphRun &run : line.glyphRuns(line.textStart(), line.textLength()))
             glyphs.add(run);
     }

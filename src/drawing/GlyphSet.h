@@ -29,6 +29,9 @@ public:
     }
 
     void add(const QGlyphRun &run);
+    /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them;
+       `em` is the font's size. */
+    void addOutlines(const QPainterPath &outlines, qreal em);
     /* The set as paths, filled with the winding rule: one, or one per em-wide stretch of the
        cell beyond a thousand glyphs. The paths depend only on the set, not on the order the
        glyphs came in. */
@@ -44,10 +47,11 @@ private:
     std::vector<qreal> m_fontSizes;
     QHash<std::pair<int, quint32>, QPainterPath> m_outlines;
     std::set<std::tuple<int, quint32, qreal, qreal>> m_glyphs;
+    std::vector<std::pair<QPainterPath, qreal>> m_placedOutlines; // and their font's size
 };
 
-/* Adds the glyphs of every line of `layout` (laid out from `text`) that starts within the
-   reach: lines go left to right, so one that starts beyond it, and all after it, cannot be
-   seen. */
-void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qreal margin,
+/* Adds the glyphs of every line of `layout` (laid out from `text` in a font `em` pixels large)
+   that starts within the reach: lines go left to right, so one that starts beyond it, and all
+   after it, cannot be seen. */
+void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qreal em,
                    GlyphSet &glyphs);

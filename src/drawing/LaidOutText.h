@@ -11,11 +11,9 @@
 
 class QTextLayout;
 
-// A text laid out whole once and kept, from which the ink for any reach is read. Exact by
-// construction: it is the reference's layout, made by the same calls on the same text and
-// font at the same resolution, on a thread that has laid out nothing else, and read the same
-// way; it is only kept, so that another pivot reads it again instead of laying it out again.
-// Everything here belongs to the thread that made it.
+// A text laid out whole once and kept, from which the ink for any reach is read: another pivot
+// reads it again instead of laying it out again. To be made on a thread that has laid out
+// nothing else (see LaidOutText.cpp); everything here belongs to that thread.
 class LaidOutText {
 public:
     explicit LaidOutText(const InkKey &key);
@@ -24,7 +22,9 @@ public:
     LaidOutText &operator=(const LaidOutText &) = delete;
 
     const InkKey &key() const { return m_key; }
-    /* The ink of the glyphs within `reach`, as LayOutTextInk gives it. */
+    /* The ink of the glyphs whose outlines come within `reach` of the cell's top-left corner:
+       whatever the angle the cell is turned by about that corner, what lies within `reach` of
+       it is drawn as the whole text draws it. */
     TextInk inkWithin(qreal reach) const;
 
 private:
