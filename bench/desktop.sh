@@ -108,7 +108,7 @@ before=$(cpu_ms "$APP_PID")
 sleep 10
 idle_cpu=$(awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { printf "%.1f", b - a }')
 kill "$APP_PID"
-PROGRAM="$FLOOR_RUN" start_program
+PROGRAM="$FLOOR_RUN" PAINTED=window_face_painted start_program
 run_cpu >"$WORK/floor_runs"
 f_run=$(median <"$WORK/floor_runs")
 

@@ -29,7 +29,7 @@ offer_clipboard() {
 # One fresh process of $1 pastes the clipboard into its box (emptied and focused by a click);
 # prints the pinger's line: longest unanswered, box painted, idle again (ms after the paste).
 measure_paste() {
-    PROGRAM="$1" start_program
+    PROGRAM="$1" PAINTED=window_face_painted start_program
     click_box
     "$PINGER" "$WID" "$APP_PID" "${BOX[@]}" || fail "$1: the pinger gave up"
     stop_program

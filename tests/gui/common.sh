@@ -130,6 +130,18 @@ window_painted() {
             END { exit !(n == 64 && bad == 0) }'
 }
 
+# Whether the window's middle shows 8 x 8 pixels of one colour other than black: a window of
+# another program than this one (a benchmark's floor), with no drawing area, has been painted.
+window_face_painted() {
+    local w h
+    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
+        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
+    [ "$w" -gt 0 ] || return 1
+    import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[ ,:()]+' 'NR == 2 { first = $3 " " $4 " " $5 } NR > 1 { n++; if ($3 " " $4 " " $5 != first) bad++ }
+            END { exit !(n == 64 && bad == 0 && first != "0 0 0") }'
+}
+
 window_active() {
     [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$1" ]
 }
@@ -150,11 +162,12 @@ main_window_mapped() {
 }
 
 # Waits for the program's main window: mapped (WID), active where a window manager activates
-# windows, and painted. The arguments are xdotool's search for it.
+# windows, and painted (as PAINTED tells, window_painted unless set). The arguments are
+# xdotool's search for it.
 wait_for_main_window() {
     wait_until 60 main_window_mapped "$@" || fail "the program mapped no window"
     [ -n "${NO_WINDOW_MANAGER:-}" ] || wait_for_active "$WID" "the main window"
-    wait_until 30 window_painted || fail "the main window was never painted"
+    wait_until 30 "${PAINTED:-window_painted}" || fail "the main window was never painted"
 }
 
 # Starts the program (extra arguments go to it) and sets APP_PID and WID, once its window is
