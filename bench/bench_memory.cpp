@@ -3,12 +3,12 @@
 // itself, so that the box is never empty. After the rounds that warm the caches up, memory
 // stays where it is.
 #include "LongTexts.h"
+#include "ShownWindow.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -78,16 +78,11 @@ double grownMiB(const char *name, QWidget *box, Round round)
 
 int main(int, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessGiven();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     TMain window;
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.isActiveWindow() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ShowAndActivate(window);
     window.Edit->setFocus();
     window.Edit->clear();
     QGuiApplication::clipboard()->setText(repeated(QStringLiteral("a"), LongestText));

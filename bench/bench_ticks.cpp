@@ -1,5 +1,6 @@
 // How far each of a run's 37 ticks lands from press + k x 100 ms, with the program's precise
 // timer and with Qt's default coarse one.
+#include "ShownWindow.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
@@ -41,17 +42,11 @@ double worstOffset(TMain &window, Qt::TimerType type)
 
 int main(int, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessGiven();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     TMain window;
-    window.show();
-    // The first activation puts the prompt into the box; only then can the text be set.
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.isActiveWindow() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ShowAndActivate(window);
     window.Edit->setText(QStringLiteral("Привет"));
 
     double precise = 0;

@@ -9,6 +9,8 @@ FLOOR="$2"
 PINGER="$3"
 TEXTS="$4"
 RUNS=${RUNS:-5}
+# Only the texts whose label matches this extended regular expression (all by default).
+ONLY=${ONLY:-}
 # The box in the window's client area, in both programs (the floor places it as the form does).
 BOX=("$EDIT_LEFT" "$EDIT_TOP" "$EDIT_WIDTH" "$EDIT_HEIGHT")
 # Target per text: program <= SLACK * floor + ALLOWANCE ms; beyond it, both within QUICK ms.
@@ -45,6 +47,7 @@ printf "%-44s %8s %8s %7s %8s %s\n" "text (32,767 UTF-16 units)" program floor r
 met=1
 quick=1
 while read -r file label; do
+    [ -z "$ONLY" ] || [[ "$label" =~ $ONLY ]] || continue
     offer_clipboard "$WORK/$file"
     : >"$WORK/program" && : >"$WORK/floor"
     for _ in $(seq "$RUNS"); do
