@@ -65,7 +65,7 @@ inline std::unique_ptr<TMain> openMainWindow(TextLayouts::LayOut layOut = LayOut
 {
     if (!RotatedFont)
         RotatedFont = std::make_unique<LOGFONTA>();
-    auto window = std::make_unique<TMain>(std::move(layOut));
+    auto window = std::make_unique<TMain>(std::make_unique<TextLayouts>(std::move(layOut)));
     window->show();
     if (!QTest::qWaitForWindowActive(window.get()))
         return nullptr;

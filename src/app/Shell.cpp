@@ -89,7 +89,7 @@ int RunProgram(TApplication &application, TextLayouts::LayOut layOut)
         TApplication::setApplicationName(QLatin1String(ProgramName));
         TApplication::setDesktopFileName(QLatin1String(ProgramName));
         TApplication::setWindowIcon(ReadPngIcon(QStringLiteral(":/text-rotation.png")));
-        TMain form(std::move(layOut));
+        TMain form(std::make_unique<TextLayouts>(std::move(layOut)));
         NameComponents(form);
         const auto watch = WatchMainWindow(form);
         Main = &form;

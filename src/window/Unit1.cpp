@@ -91,12 +91,13 @@ QString AboutText()
                           "Учебная группа: команда проекта");
 }
 
-TMain::TMain(TextLayouts::LayOut layOut, QWidget *parent)
+TMain::TMain(std::unique_ptr<TextLayouts> layouts, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
-    , m_layouts(new TextLayouts(std::move(layOut), this))
+    , m_layouts(layouts.release())
 {
+    m_layouts->setParent(this);
     m_layouts->setObjectName(QStringLiteral("Layouts"));
     CreateComponents();
     BindEvents();

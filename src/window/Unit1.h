@@ -27,8 +27,9 @@ public:
     static constexpr int ClientHeight = 468;
     static constexpr int TimerInterval = 100; // ms per frame
 
-    /* `layOut` lays out the texts the frames draw, each on a thread of its own. */
-    explicit TMain(TextLayouts::LayOut layOut = LayOutText, QWidget *parent = nullptr);
+    /* `layouts` makes the inks of the texts the frames draw; the window takes it over. */
+    explicit TMain(std::unique_ptr<TextLayouts> layouts = std::make_unique<TextLayouts>(),
+                   QWidget *parent = nullptr);
 
     DrawingArea *Image = nullptr;
     QLabel *Panel = nullptr;
