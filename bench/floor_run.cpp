@@ -1,6 +1,8 @@
 // The floor for CPU over one run: the least Qt program that does a run's per-frame work. A press
 // on its picture starts 37 frames, 100 ms apart; each sets the window title, fills the picture,
 // draws one line of text turned about the pressed point and repaints the picture.
+#include "FormPlaces.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -16,7 +18,7 @@ public:
     explicit Picture(QWidget *parent)
         : QWidget(parent)
     {
-        setGeometry(0, 41, 688, 407);
+        setGeometry(FormPlaces::ImagePlace);
         m_image = QImage((size() * devicePixelRatioF()), QImage::Format_RGB32);
         m_image.setDevicePixelRatio(devicePixelRatioF());
         m_image.fill(Qt::white);
@@ -72,7 +74,7 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(688, 468);
+    window.setFixedSize(FormPlaces::ClientWidth, FormPlaces::ClientHeight);
     Picture picture(&window);
     window.show();
     return application.exec();

@@ -1,5 +1,7 @@
 // The floor for start-up and memory: the least Qt window that shows text, at the main window's
 // size: one text box holding the prompt and one label.
+#include "FormPlaces.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +11,11 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QWidget window;
-    window.setFixedSize(688, 468);
+    window.setFixedSize(FormPlaces::ClientWidth, FormPlaces::ClientHeight);
     QLineEdit edit(QStringLiteral("Введите текст"), &window);
-    edit.setGeometry(8, 8, 153, 21);
+    edit.setGeometry(FormPlaces::EditPlace);
     QLabel label(QStringLiteral("О программе"), &window);
-    label.setGeometry(616, 24, 68, 13);
+    label.setGeometry(FormPlaces::LabelPlace);
     window.show();
     return application.exec();
 }

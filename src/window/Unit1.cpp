@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "Contrast.h"
 #include "FontMatch.h"
+#include "FormPlaces.h"
 #include "Frame.h"
 #include "TextEntry.h"
 #include "TextPainted.h"
@@ -57,21 +58,7 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
-// The form definition's places, each in its parent's coordinates: the top strip, the drawing
-// area and the status strip span the client area from top to bottom; the box, the direction
-// group and its buttons and the link lie on the top strip.
-constexpr int PanelHeight = 41;
-constexpr int Panel1Height = 20;
-constexpr QRect PanelPlace{0, 0, TMain::ClientWidth, PanelHeight};
-constexpr QRect ImagePlace{0, PanelHeight, TMain::ClientWidth,
-                           TMain::ClientHeight - PanelHeight - Panel1Height};
-constexpr QRect Panel1Place{0, TMain::ClientHeight - Panel1Height, TMain::ClientWidth,
-                            Panel1Height};
-constexpr QRect EditPlace{8, 8, 153, 21};
-constexpr QRect RGPlace{168, 1, 305, 35};
-constexpr QRect RB1Place{176, 13, 129, 17};
-constexpr QRect RB2Place{312, 13, 153, 17};
-constexpr QRect LabelPlace{616, 24, 68, 13};
+using namespace FormPlaces;
 
 template <typename Widget>
 Widget *make(QWidget *parent, const char *name, const QRect &place)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormPlaces.h"
 #include "LogFont.h"
 #include "RotationRun.h"
 #include "TextLayouts.h"
@@ -23,8 +24,8 @@ class QTimer;
 class TMain : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int ClientWidth = 688;
-    static constexpr int ClientHeight = 468;
+    static constexpr int ClientWidth = FormPlaces::ClientWidth;
+    static constexpr int ClientHeight = FormPlaces::ClientHeight;
     static constexpr int TimerInterval = 100; // ms per frame
 
     /* `layouts` makes the inks of the texts the frames draw; the window takes it over. */

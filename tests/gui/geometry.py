@@ -1,9 +1,10 @@
 """Prints, as shell assignments, the main window's client coordinates as the form defines them
-(src/window/Unit1.h and Unit1.cpp): the client size, and each component's place, children placed
-by their parents. The form writes its places as named constants, some worked out from others,
-so their expressions are evaluated here with those names.
+(src/window/FormPlaces.h, and Unit1.cpp for which component takes which place in which parent):
+the client size, and each component's place, children placed by their parents. The form writes
+its places as named constants, some worked out from others, so their expressions are evaluated
+here with those names.
 
-Argument: the folder holding Unit1.h and Unit1.cpp."""
+Argument: the folder holding FormPlaces.h and Unit1.cpp."""
 
 import ast
 import operator
@@ -12,7 +13,7 @@ import sys
 from pathlib import Path
 
 source = Path(sys.argv[1])
-header = (source / "Unit1.h").read_text(encoding="utf-8")
+places_source = (source / "FormPlaces.h").read_text(encoding="utf-8")
 form = (source / "Unit1.cpp").read_text(encoding="utf-8")
 
 OPERATORS = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul,
@@ -33,17 +34,17 @@ def value(expression, names):
             return -walk(node.operand)
         raise ValueError(f"cannot read {expression!r}")
 
-    python = re.sub(r"\bTMain::", "", " ".join(expression.split())).replace("/", "//")
+    python = re.sub(r"\b(TMain|FormPlaces)::", "", " ".join(expression.split())).replace("/", "//")
     return walk(ast.parse(python, mode="eval").body)
 
 
 names = {}
-for name, expression in re.findall(r"static constexpr int (\w+) = ([^;]+);", header):
-    names[name] = value(expression, names)
-for name, expression in re.findall(r"^constexpr int (\w+) = ([^;]+);", form, re.M):
+INT = r"^inline constexpr int (\w+) = ([^;]+);"
+RECT = r"^inline constexpr QRect (\w+)\{([^}]*)\};"
+for name, expression in re.findall(INT, places_source, re.M):
     names[name] = value(expression, names)
 places = {}
-for name, fields in re.findall(r"^constexpr QRect (\w+)\{([^}]*)\};", form, re.M):
+for name, fields in re.findall(RECT, places_source, re.M):
     places[name] = [value(field, names) for field in fields.split(",")]
 
 print(f"CLIENT_WIDTH={names['ClientWidth']} CLIENT_HEIGHT={names['ClientHeight']}")
