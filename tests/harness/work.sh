@@ -8,8 +8,9 @@
 #     CLEANUP_STATUS;
 #   - the end of all that and the removal of WORK however the test ends: success, failure,
 #     SIGINT, SIGTERM (after a SIGKILL, the next run's sweep.sh takes what it left);
-#   - fail, and wait_until for waits with a bound.
-set -euo pipefail
+#   - fail, and wait_until for waits with a bound;
+#   - a last word for a test that set -e ends: which command of which line stopped it.
+set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
 
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
@@ -22,11 +23,21 @@ TEST_WORK_MARK="TEXT_ROTATION_TEST_WORK=$WORK"
 PIDS=()
 CLEANUP_HOOKS=()
 
+# The ERR trap fires only where set -e would end the shell (in functions too, by -E), so while
+# set -e is on, the last command it saw is the one that ended the test, unless fail said why.
+STOPPED_AT=""
+FAIL_SAID=""
+trap 'STOPPED_STATUS=$?; [[ $- != *e* ]] ||
+    STOPPED_AT="${BASH_SOURCE[0]##*/}:$LINENO: $BASH_COMMAND (status $STOPPED_STATUS)"' ERR
+
 cleanup() {
     local status=$?
     # Nothing here may end the cleanup early.
     set +e
-    trap - EXIT INT TERM HUP
+    trap - EXIT INT TERM HUP ERR
+    if [ "$status" -ne 0 ] && [ -z "$FAIL_SAID" ] && [ -n "$STOPPED_AT" ]; then
+        echo "FAIL: stopped at $STOPPED_AT" >&2
+    fi
     CLEANUP_STATUS=$status
     local hook i
     for hook in "${CLEANUP_HOOKS[@]}"; do
@@ -47,6 +58,7 @@ trap 'exit 143' TERM
 
 fail() {
     echo "FAIL: $*" >&2
+    FAIL_SAID=1
     exit 1
 }
 

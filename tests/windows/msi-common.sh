@@ -30,10 +30,10 @@ squished() {
     echo "$out"
 }
 
-# A registry key as reg exports it, in UTF-8.
+# A registry key as reg exports it, in UTF-8; what reg said in $WORK/reg.log.
 export_key() {
     rm -f "$WORK/key.reg"
-    wine reg export "$1" "$WORK/key.reg" /y >/dev/null 2>&1 || return 1
+    wine reg export "$1" "$WORK/key.reg" /y >"$WORK/reg.log" 2>&1 || return 1
     iconv -f UTF-16 -t UTF-8 "$WORK/key.reg" | tr -d '\r'
 }
 

@@ -52,8 +52,9 @@ expect_in_chosen_folder "the repair" "$product"
 msiexec /i "$WORK/again.msi" REINSTALL=ALL REINSTALLMODE=vomus ||
     fail "the rebuild's install failed: $(cat "$WORK/msiexec.log")"
 expect_in_chosen_folder "the rebuild of $version" "$product"
-registered=$(export_key "HKLM\\Software\\Classes\\Installer\\Products\\$(squished "$product")" |
-    sed -n 's/^"PackageCode"="\(.*\)"$/\1/p')
+registration=$(export_key "HKLM\\Software\\Classes\\Installer\\Products\\$(squished "$product")") ||
+    fail "the product's registration cannot be read: $(cat "$WORK/reg.log")"
+registered=$(sed -n 's/^"PackageCode"="\(.*\)"$/\1/p' <<<"$registration")
 [ "$registered" = "$(squished "$(package_code "$WORK/again.msi")")" ] ||
     fail "the product's registered package is $registered, not the rebuild's $(package_code "$WORK/again.msi")"
 
