@@ -19,12 +19,13 @@ inline void UseOffscreenUnlessGiven()
 }
 
 /* Shows `window` and waits for its first activation, which puts the prompt into the box: only
-   then can the box's text be set. */
-inline void ShowAndActivate(TMain &window)
+   then can the box's text be set. False if it was not activated within ActivationPatienceMs. */
+[[nodiscard]] inline bool ShowAndActivate(TMain &window)
 {
     window.show();
     QElapsedTimer waited;
     waited.start();
     while (!window.isActiveWindow() && waited.elapsed() < ActivationPatienceMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return window.isActiveWindow();
 }

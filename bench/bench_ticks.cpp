@@ -46,7 +46,11 @@ int main(int, char **argv)
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     TMain window;
-    ShowAndActivate(window);
+    // Without its activation the box would not take the texts: nothing would be measured.
+    if (!ShowAndActivate(window)) {
+        std::fprintf(stderr, "the window was not activated within %d ms\n", ActivationPatienceMs);
+        return 2;
+    }
     window.Edit->setText(QStringLiteral("Привет"));
 
     double precise = 0;

@@ -13,11 +13,12 @@
 #include <exception>
 #include <memory>
 
-// Longer than the costliest text the box holds takes to lay out on a loaded machine.
-inline constexpr int InkPatienceMs = 120000;
+// How long a frame may wait for its text's ink: longer than the costliest text the box holds
+// takes to lay out on a loaded machine.
+inline constexpr int FramePatienceMs = 120000;
 
 /* The ink `layouts` makes of `key`'s text within `reach`, waited for in an event loop of its
-   own; rethrows what making it threw; null if it has not come within InkPatienceMs. */
+   own; rethrows what making it threw; null if it has not come within FramePatienceMs. */
 inline std::shared_ptr<const TextInk> waitForInk(TextLayouts &layouts, const InkKey &key,
                                                  qreal reach)
 {
@@ -33,7 +34,7 @@ inline std::shared_ptr<const TextInk> waitForInk(TextLayouts &layouts, const Ink
                          failure = thrown;
                          loop.quit();
                      });
-    QTimer::singleShot(InkPatienceMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(FramePatienceMs, &loop, &QEventLoop::quit);
     layouts.prepare(key, reach);
     loop.exec();
     if (failure)

@@ -2,6 +2,7 @@
 
 // Helpers shared by the window tests.
 
+#include "FrameInks.h" // FramePatienceMs
 #include "TextEntry.h"
 #include "Unit1.h"
 
@@ -71,10 +72,6 @@ inline std::unique_ptr<TMain> openMainWindow(TextLayouts::LayOut layOut = LayOut
         return nullptr;
     return window;
 }
-
-// How long a frame may wait for its text's ink: longer than the costliest text the box holds
-// takes to lay out on a loaded machine.
-inline constexpr int FramePatienceMs = 120000;
 
 /* Destroys the window, then waits for a layout it left running: Qt's fonts, which go with the
    application, must outlive it. */

@@ -4,7 +4,7 @@
 
 A unit is the files that share a base name: X.h with its X.cpp, wherever a platform's folder
 keeps it. Prints each set of units that reach one another through their #include lines, with
-those lines' edges, and exits with status 1 if there is one.
+those lines' edges, and exits with status 1 if there is one, or if the folder has no unit.
 """
 import os
 import re
@@ -63,6 +63,10 @@ def cycles(edges):
 
 def main():
     edges = include_graph(sys.argv[1])
+    # A wrong path has no units, and so no cycles: that must not pass.
+    if not edges:
+        print(f"include_cycles: no .h or .cpp file under {sys.argv[1]}")
+        return 1
     found = cycles(edges)
     for members in found:
         print("units that include each other: " + ", ".join(members))

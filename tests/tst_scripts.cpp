@@ -227,20 +227,50 @@ void TestScripts::shouldFindTheScriptsQtDrawsAsBoxesDespiteTheirFonts()
     QVERIFY(glyphs.notdef > 0);
 }
 
+namespace {
+
+// The font log's lines, kept by the handler below.
+QStringList FontLines;
+QtMessageHandler OtherMessages = nullptr;
+
+void keepFontLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg && context.category &&
+        std::strcmp(context.category, "text-rotation.fonts") == 0)
+        FontLines << message;
+    else if (OtherMessages)
+        OtherMessages(type, context, message);
+}
+
+} // namespace
+
 void TestScripts::shouldNameThemOnceWhenAskedTo()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("text-rotation.fonts.debug=true"));
-    const auto off = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
-    for (const ScriptWithoutGlyphs &script : m_withoutGlyphs)
-        QTest::ignoreMessage(
-            QtDebugMsg,
-            QRegularExpression(QStringLiteral("^script %1 \\(.*: %2$")
-                                   .arg(int(script.script))
-                                   .arg(QRegularExpression::escape(script.families.join(u", ")))));
-    if (m_withoutGlyphs.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg,
-                             "every script with installed fonts is drawn in its letters");
+    FontLines.clear();
+    OtherMessages = qInstallMessageHandler(keepFontLines);
+    const auto off = qScopeGuard([] {
+        qInstallMessageHandler(OtherMessages);
+        QLoggingCategory::setFilterRules(QString());
+    });
     LogScriptsWithoutGlyphs(FontFromRecord(completedRecord()));
+    // Each line cut to its script and families, so that the whole log is compared at once: a
+    // line twice, or one too many, fails as surely as one missing.
+    const QRegularExpression scriptLine(QStringLiteral("^script (\\d+) \\(.*: (.*)$"));
+    QStringList told;
+    for (const QString &line : std::as_const(FontLines)) {
+        const QRegularExpressionMatch match = scriptLine.match(line);
+        told << (match.hasMatch()
+                     ? QStringLiteral("%1: %2").arg(match.captured(1), match.captured(2))
+                     : line);
+    }
+    QStringList expected;
+    for (const ScriptWithoutGlyphs &script : std::as_const(m_withoutGlyphs))
+        expected
+            << QStringLiteral("%1: %2").arg(int(script.script)).arg(script.families.join(u", "));
+    if (m_withoutGlyphs.isEmpty())
+        expected << QStringLiteral("every script with installed fonts is drawn in its letters");
+    QCOMPARE(told, expected);
 }
 
 QTEST_MAIN(TestScripts)

@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include <stdexcept>
@@ -39,7 +40,6 @@ private slots:
     void shouldEndAtOnceWhenClosedDuringARun();
     void shouldShowAnEscapingExceptionAndExitWithOne_data();
     void shouldShowAnEscapingExceptionAndExitWithOne();
-    void shouldShowWhatALayoutThreadThrewAndExitWithOne();
 
 private:
     TApplication &m_application;
@@ -154,49 +154,59 @@ void TestShell::shouldEndAtOnceWhenClosedDuringARun()
     QVERIFY(!RotationRun.RunComplete());
 }
 
-void TestShell::shouldShowAnEscapingExceptionAndExitWithOne_data()
-{
-    QTest::addColumn<bool>("standard");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("standard exception") << true << "что-то сломалось";
-    QTest::newRow("any other thrown object") << false << "";
-}
+namespace {
 
-void TestShell::shouldShowAnEscapingExceptionAndExitWithOne()
+// What a row does once the window is up, to make something throw.
+using Provocation = std::function<void()>;
+
+// Thrown from a handler of an event the loop delivers.
+Provocation throwingFromAHandler(bool standard)
 {
-    QFETCH(bool, standard);
-    QFETCH(QString, shown);
-    BoxAnswerer box;
-    QTimer::singleShot(100, [standard] {
-        // Thrown from a handler of an event the loop delivers.
+    return [standard] {
         QTimer::singleShot(0, Main, [standard] {
             if (standard)
                 throw std::runtime_error("что-то сломалось");
             throw 42;
         });
-    });
-    QCOMPARE(RunProgram(m_application), 1);
-    QCOMPARE(box.count(), 1);
-    QCOMPARE(box.text(), shown);
-    QCOMPARE(box.icon(), QMessageBox::Critical);
-    QVERIFY(!Main);
+    };
 }
 
-// Thrown on a layout thread, handed to the window with the ink it was to make and rethrown
-// there: the same box, the same exit code.
-void TestShell::shouldShowWhatALayoutThreadThrewAndExitWithOne()
+} // namespace
+
+Q_DECLARE_METATYPE(Provocation)
+Q_DECLARE_METATYPE(TextLayouts::LayOut)
+
+void TestShell::shouldShowAnEscapingExceptionAndExitWithOne_data()
 {
-    BoxAnswerer box;
-    QTimer::singleShot(100, [] {
+    QTest::addColumn<Provocation>("provocation");
+    QTest::addColumn<TextLayouts::LayOut>("layOut");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("standard exception")
+        << throwingFromAHandler(true) << TextLayouts::LayOut(LayOutText) << "что-то сломалось";
+    QTest::newRow("any other thrown object")
+        << throwingFromAHandler(false) << TextLayouts::LayOut(LayOutText) << "";
+    // Thrown on a layout thread, handed to the window with the ink it was to make and
+    // rethrown there: the same box, the same exit code.
+    const Provocation typeAndClick = [] {
         Main->Edit->setText(QStringLiteral("Привет"));
         Main->ImageMouseDown(Qt::LeftButton, {}, 100, 50);
-    });
-    const auto failing = [](const InkKey &) -> std::unique_ptr<const LaidOutText> {
+    };
+    const TextLayouts::LayOut failing = [](const InkKey &) -> std::unique_ptr<const LaidOutText> {
         throw std::runtime_error("раскладка не удалась");
     };
-    QCOMPARE(RunProgram(m_application, failing), 1);
+    QTest::newRow("thrown on a layout thread") << typeAndClick << failing << "раскладка не удалась";
+}
+
+void TestShell::shouldShowAnEscapingExceptionAndExitWithOne()
+{
+    QFETCH(Provocation, provocation);
+    QFETCH(TextLayouts::LayOut, layOut);
+    QFETCH(QString, shown);
+    BoxAnswerer box;
+    QTimer::singleShot(100, provocation);
+    QCOMPARE(RunProgram(m_application, layOut), 1);
     QCOMPARE(box.count(), 1);
-    QCOMPARE(box.text(), QStringLiteral("раскладка не удалась"));
+    QCOMPARE(box.text(), shown);
     QCOMPARE(box.icon(), QMessageBox::Critical);
     QVERIFY(!Main);
 }

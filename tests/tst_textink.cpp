@@ -16,7 +16,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -53,11 +52,6 @@ QString textOf(std::initializer_list<QString> parts, int length)
 QString codePoint(char32_t c)
 {
     return QString::fromUcs4(&c, 1);
-}
-
-bool isDark(QRgb p)
-{
-    return qGray(p) < 128;
 }
 
 // Where the program's frames of the last of `typed` from `pivot` first differ in shape from Qt's
@@ -259,7 +253,7 @@ void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks()
             painter.end();
             for (int y = 0; y < AreaHeight; ++y)
                 for (int x = 0; x < AreaWidth; ++x)
-                    if (isDark(single.pixel(x, y)))
+                    if (IsDark(single.pixel(x, y)))
                         singles.setPixel(x, y, qRgb(0, 0, 0));
             ++glyphCount;
         }
@@ -267,11 +261,8 @@ void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks()
     QVERIFY2(glyphCount >= 2 && overlapping, "the fixture's glyphs do not overlap");
 
     Canvas canvas(AreaWidth, AreaHeight);
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    record.lfHeight = 48;
+    LOGFONTA record = RotatedFontRecord(48);
     record.lfEscapement = int(degrees * 10);
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
     canvas.selectFont(CreateFontIndirect(record));
     textOutMade(canvas, pivot.x(), pivot.y(), text);
     const QImage &drawn = canvas.image();
@@ -281,15 +272,15 @@ void TestTextInk::shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks()
     int ink = 0;
     for (int y = 1; y + 1 < AreaHeight; ++y)
         for (int x = 1; x + 1 < AreaWidth; ++x) {
-            const bool single = isDark(singles.pixel(x, y));
+            const bool single = IsDark(singles.pixel(x, y));
             ink += single;
-            if (single && !isDark(drawn.pixel(x, y)))
+            if (single && !IsDark(drawn.pixel(x, y)))
                 QFAIL(qPrintable(QStringLiteral("hole at %1,%2").arg(x).arg(y)));
-            if (!single && isDark(drawn.pixel(x, y))) {
+            if (!single && IsDark(drawn.pixel(x, y))) {
                 bool nextToInk = false;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx)
-                        nextToInk |= isDark(singles.pixel(x + dx, y + dy));
+                        nextToInk |= IsDark(singles.pixel(x + dx, y + dy));
                 QVERIFY2(nextToInk, qPrintable(QStringLiteral("stray ink at %1,%2").arg(x).arg(y)));
             }
         }
@@ -300,11 +291,8 @@ void TestTextInk::shouldDrawANewTextOrFontAfterAnotherAsOnAFreshPicture()
 {
     const auto draw = [](Canvas &canvas, TextLayouts &layouts, const QString &text, int height,
                          int escapement) {
-        LOGFONTA record{};
-        record.lfWeight = 400;
-        record.lfHeight = height;
+        LOGFONTA record = RotatedFontRecord(height);
         record.lfEscapement = escapement;
-        std::strcpy(record.lfFaceName, "Courier New Cyr");
         canvas.selectFont(CreateFontIndirect(record));
         canvas.setBrushColor(Qt::white);
         canvas.rectangle(0, 0, canvas.width(), canvas.height());

@@ -1,4 +1,5 @@
 #include "LayoutGate.h"
+#include "ProgramFrames.h"
 #include "TextLayouts.h"
 
 #include <QSignalSpy>
@@ -6,7 +7,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -14,10 +14,8 @@ namespace {
 
 InkKey keyOf(const QString &text)
 {
-    LOGFONTA record{};
-    record.lfWeight = 400;
-    std::strcpy(record.lfFaceName, "Courier New Cyr");
-    return MakeInkKey(text, record, QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
+    return MakeInkKey(text, RotatedFontRecord(),
+                      QImage(1, 1, QImage::Format_RGB32).dotsPerMeterY());
 }
 
 // The answers `spy` holds, as (text, reach) pairs.

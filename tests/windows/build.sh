@@ -20,3 +20,10 @@ hold_windows_build() {
     PIDS+=($!)
     wait_until 1800 windows_build_held || fail "the Windows build stayed locked by a build for 30 minutes"
 }
+
+# Prints the project's version the Windows build was configured with; returns 1 if it has none.
+project_version() {
+    local version
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt")
+    [ -n "$version" ] && echo "$version"
+}

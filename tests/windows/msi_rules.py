@@ -7,7 +7,6 @@ Prints every broken rule and exits 1 if there is one."""
 import os
 import re
 import sys
-import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import msidb  # noqa: E402
@@ -226,10 +225,13 @@ def check_upgrade(tables, properties):
 
 
 def check_identity(properties):
-    expected = "{%s}" % str(uuid.uuid5(uuid.UUID(properties["UpgradeCode"]), properties["ProductVersion"])).upper()
-    if properties["ProductCode"] != expected:
-        problem("identity", "ProductCode %s is not the name-based %s of the upgrade code and version" %
-                (properties["ProductCode"], expected))
+    # How the product code follows from the version is msi_tables.sh's to check, on rebuilds and
+    # a later version; here only what any package's codes must be.
+    for name in ("ProductCode", "UpgradeCode"):
+        if not GUID.match(properties.get(name, "")):
+            problem("identity", "%s %r is not a GUID in upper case and braces" % (name, properties.get(name)))
+    if properties.get("ProductCode") == properties.get("UpgradeCode"):
+        problem("identity", "the product code is the upgrade code")
 
 
 def check_summary(msi, properties):

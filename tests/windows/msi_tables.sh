@@ -10,8 +10,7 @@ source "$(dirname "$0")/wine-window.sh"
 source "$(dirname "$0")/msi-common.sh"
 unpack_zip
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt")
-[ -n "$version" ] || fail "no project version in $WINDOWS_BUILD_DIR/CMakeCache.txt"
+version=$(project_version) || fail "no project version in $WINDOWS_BUILD_DIR/CMakeCache.txt"
 for package in "$ZIP" "$MSI"; do
     [[ "$(basename "$package")" == "text-rotation-$version-win64."* ]] ||
         fail "$(basename "$package") is not named for version $version"

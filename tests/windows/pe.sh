@@ -69,8 +69,7 @@ grep -qE -- '--width=32 --height=32 --bit-depth=4 --palette-size=16' <<<"$icons"
     fail "no 32 x 32 16-colour icon: $icons"
 [ "$(grep -c -- '--icon' <<<"$icons")" = 6 ] || fail "other icons in the group: $icons"
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$WINDOWS_BUILD_DIR/CMakeCache.txt")
-[ -n "$version" ] || fail "no project version in $WINDOWS_BUILD_DIR/CMakeCache.txt"
+version=$(project_version) || fail "no project version in $WINDOWS_BUILD_DIR/CMakeCache.txt"
 copyright=$(grep -m1 '^Copyright ' "$WINDOWS_ROOT/LICENSE")
 python3 - "$HERE" "$EXE" "$version" "$copyright" <<'PY' || fail "version information (above)"
 import sys

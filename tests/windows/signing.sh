@@ -70,8 +70,12 @@ make_key stranger issuer
 deploy unsigned "" || fail "the unsigned deployment failed: $(cat "$WORK/unsigned.log")"
 [ "$(grep -c '^deploy.sh: unsigned build' "$WORK/unsigned.log")" = 1 ] ||
     fail "the unsigned deployment does not say so in one line: $(cat "$WORK/unsigned.log")"
-! verifies "$(program_folder "$WORK/unsigned")/text-rotation.exe" || fail "the unsigned build's program is signed"
-! verifies "$(compgen -G "$WORK/unsigned/text-rotation-*-win64.msi")" || fail "the unsigned build's MSI is signed"
+# Found first: a missing file would otherwise pass as one that does not verify.
+unsigned=$(program_folder "$WORK/unsigned") || fail "no text-rotation.exe in $WORK/unsigned"
+exe="$unsigned/text-rotation.exe"
+msi=$(compgen -G "$WORK/unsigned/text-rotation-*-win64.msi") || fail "no MSI in $WORK/unsigned"
+! verifies "$exe" || fail "the unsigned build's program is signed"
+! verifies "$msi" || fail "the unsigned build's MSI is signed"
 
 deploy signed signer || fail "the signed deployment failed: $(cat "$WORK/signed.log")"
 ! grep -q '^deploy.sh: unsigned build' "$WORK/signed.log" || fail "the signed deployment says it is unsigned"
