@@ -1,5 +1,7 @@
 #include "DrawnOutlines.h"
 
+#include "GlyphSet.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -134,12 +136,7 @@ private:
         return reaching;
     }
 
-    bool reaches(const QRectF &box) const
-    {
-        const qreal dx = std::max({box.left(), -box.right(), qreal(0)});
-        const qreal dy = std::max({box.top(), -box.bottom(), qreal(0)});
-        return std::hypot(dx, dy) <= m_reach;
-    }
+    bool reaches(const QRectF &box) const { return BoxReaches(box, m_reach); }
 
     qreal m_reach;
     qreal m_margin;

@@ -50,7 +50,7 @@ QPainterPath positivelyWound(QPainterPath outline)
 
 void GlyphSet::addOutlines(const QPainterPath &outlines, qreal em)
 {
-    if (!outlines.isEmpty() && reaches(outlines.boundingRect()))
+    if (!outlines.isEmpty())
         m_placedOutlines.emplace_back(positivelyWound(outlines), em);
 }
 
@@ -65,7 +65,7 @@ void GlyphSet::add(const QGlyphRun &run)
         if (std::hypot(at.x(), at.y()) > m_reach + m_fontSizes[size_t(font)] * GlyphReachMargin)
             continue;
         const QPainterPath &outline = outlineOf(font, indexes[g]);
-        if (outline.isEmpty() || !reaches(outline.boundingRect().translated(at)))
+        if (outline.isEmpty() || !BoxReaches(outline.boundingRect().translated(at), m_reach))
             continue;
         m_glyphs.insert({font, indexes[g], at.x(), at.y()});
     }
@@ -92,12 +92,11 @@ QList<QPainterPath> GlyphSet::joined() const
     return paths;
 }
 
-// Whether any of `box` lies within the reach of the origin.
-bool GlyphSet::reaches(const QRectF &box) const
+bool BoxReaches(const QRectF &box, qreal reach)
 {
     const qreal dx = std::max({box.left(), -box.right(), qreal(0)});
     const qreal dy = std::max({box.top(), -box.bottom(), qreal(0)});
-    return std::hypot(dx, dy) <= m_reach;
+    return std::hypot(dx, dy) <= reach;
 }
 
 int GlyphSet::fontIndex(const QRawFont &font)

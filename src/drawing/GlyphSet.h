@@ -17,6 +17,9 @@ class QTextLayout;
 // How far, in em, a glyph's outline may stray from its origin.
 inline constexpr qreal GlyphReachMargin = 4;
 
+/* Whether any of `box` lies within `reach` of the origin. */
+bool BoxReaches(const QRectF &box, qreal reach);
+
 // The glyphs of a laid-out text that can reach the picture, each once, and the paths that fill
 // them. Exact by construction: a glyph is left out only when its outline lies wholly beyond
 // the reach, where no frame can show it, and a glyph kept twice at one place would only be
@@ -29,8 +32,8 @@ public:
     }
 
     void add(const QGlyphRun &run);
-    /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them;
-       `em` is the font's size. */
+    /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them,
+       without what lies wholly beyond the reach; `em` is the font's size. */
     void addOutlines(const QPainterPath &outlines, qreal em);
     /* The set as paths, filled with the winding rule: one, or one per em-wide stretch of the
        cell beyond a thousand glyphs. The paths depend only on the set, not on the order the
@@ -38,7 +41,6 @@ public:
     QList<QPainterPath> joined() const;
 
 private:
-    bool reaches(const QRectF &box) const;
     int fontIndex(const QRawFont &font);
     const QPainterPath &outlineOf(int font, quint32 index);
 
