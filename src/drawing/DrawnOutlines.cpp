@@ -108,31 +108,9 @@ private:
     {
         QPainterPath reaching;
         reaching.setFillRule(path.fillRule());
-        QPainterPath subpath;
-        const auto keep = [&] {
+        for (const QPainterPath &subpath : Subpaths(path))
             if (!subpath.isEmpty() && reaches(subpath.boundingRect()))
                 reaching.addPath(subpath);
-            subpath.clear();
-        };
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element element = path.elementAt(i);
-            switch (element.type) {
-            case QPainterPath::MoveToElement:
-                keep();
-                subpath.moveTo(element);
-                break;
-            case QPainterPath::LineToElement:
-                subpath.lineTo(element);
-                break;
-            case QPainterPath::CurveToElement:
-                subpath.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
-                i += 2;
-                break;
-            case QPainterPath::CurveToDataElement:
-                break; // read with its curve
-            }
-        }
-        keep();
         return reaching;
     }
 

@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QStringView>
 
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,9 @@ inline constexpr qreal GlyphReachMargin = 4;
 
 /* Whether any of `box` lies within `reach` of the origin. */
 bool BoxReaches(const QRectF &box, qreal reach);
+
+/* The subpaths of `path`, in its order, each with `path`'s fill rule. */
+QList<QPainterPath> Subpaths(const QPainterPath &path);
 
 // The glyphs of a laid-out text that can reach the picture, each once, and the paths that fill
 // them. Exact by construction: a glyph is left out only when its outline lies wholly beyond
@@ -49,7 +53,9 @@ private:
     std::vector<qreal> m_fontSizes;
     QHash<std::pair<int, quint32>, QPainterPath> m_outlines;
     std::set<std::tuple<int, quint32, qreal, qreal>> m_glyphs;
-    std::vector<std::pair<QPainterPath, qreal>> m_placedOutlines; // and their font's size
+    // Outlines added in place, a glyph at a time, each glyph kept once: keyed by its elements
+    // and its font's size.
+    std::map<std::pair<std::vector<qreal>, qreal>, QPainterPath> m_placedGlyphs;
 };
 
 /* Adds the glyphs of every line of `layout` (laid out from `text` in a font `em` pixels large)
