@@ -200,7 +200,7 @@ void TMain::CentreOnScreen()
     if (!window || !window->screen() || QGuiApplication::platformName().startsWith(u"wayland"))
         return;
     const QRectF area = window->screen()->availableGeometry();
-    const QMarginsF frame = ExpectedFrame(*window);
+    const QMarginsF frame = ExpectedWindowFrame(*window);
     const QSizeF outer = QSizeF(size()).grownBy(frame);
     const QPointF client =
         area.topLeft() + QPointF(area.width() - outer.width(), area.height() - outer.height()) / 2 +
