@@ -3,6 +3,8 @@
 #include "OpenTypeNotes.h"
 #include "ProgramFrames.h"
 #include "QtPainterFrames.h"
+// The drawing area's size; these tests link no window code, whose folder holds it.
+#include "../src/window/FormPlaces.h"
 
 #include <QtTest>
 
@@ -10,8 +12,8 @@
 
 namespace {
 
-constexpr int AreaWidth = 688;
-constexpr int AreaHeight = 407;
+constexpr int AreaWidth = FormPlaces::ImagePlace.width();
+constexpr int AreaHeight = FormPlaces::ImagePlace.height();
 
 } // namespace
 
