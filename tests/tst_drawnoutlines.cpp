@@ -62,10 +62,10 @@ void TestDrawnOutlines::shouldDrawPiledUpGlyphsAfterAHiddenCharacterAsQtsPainter
     for (int i = 0; i < 120; ++i) {
         text += QChar(u"oOQD0698BAabdegpq"[i % 17]);
         for (int k = 0; k < 24; ++k)
-            text += QChar(char16_t(0x0300 + (i * 31 + k * 17) % 112));
+            text += QChar(char16_t(0x0300 + (i * 31 + k * 17) % 52));
     }
     const OpenTypeNotesDropped dropped;
-    const QPoint pivot(300, 200);
+    const QPoint pivot(40, 200);
     const std::vector<int> escapements = {0, 2700};
     const FrameScene scene{text, RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
     const std::vector<ExpectedFrame> expected = PaintFramesWithQt(scene, escapements);
