@@ -146,6 +146,10 @@ std::vector<WorstCase> worstCases()
         {"32767 Arabic", arabicText()},
         {"32767 CJK", repeated(QStringLiteral("文字が点の周りを回る。"), LongestText)},
         {"a + 32766 marks", QStringLiteral("a") + QString(LongestText - 1, QChar(0x0301))},
+        // The same pile behind a hidden character, which has the line drawn as Qt's painter
+        // draws it.
+        {"a + U+00AD + 32765 marks",
+         QStringLiteral("a") + QChar(QChar::SoftHyphen) + QString(LongestText - 2, QChar(0x0301))},
         {"32767 x U+2028", QString(LongestText, QChar::LineSeparator)},
         {"ZWJ emoji sequences",
          repeated(QStringLiteral("👩‍👩‍👧‍👦👨🏽‍💻🏳️‍🌈"),

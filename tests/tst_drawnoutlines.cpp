@@ -1,13 +1,19 @@
 #include "Canvas.h"
+#include "FrameComparison.h"
 #include "OpenTypeNotes.h"
 #include "ProgramFrames.h"
+#include "QtPainterFrames.h"
+// The drawing area's size; these tests link no window code, whose folder holds it.
+#include "../src/window/FormPlaces.h"
 
 #include <QtTest>
 
+#include <vector>
+
 namespace {
 
-constexpr int AreaWidth = 688;
-constexpr int AreaHeight = 407;
+constexpr int AreaWidth = FormPlaces::ImagePlace.width();
+constexpr int AreaHeight = FormPlaces::ImagePlace.height();
 
 } // namespace
 
@@ -19,6 +25,7 @@ private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void shouldDrawGlyphsAlikeAfterAHiddenCharacter_data();
     void shouldDrawGlyphsAlikeAfterAHiddenCharacter();
+    void shouldDrawPiledUpGlyphsAfterAHiddenCharacterAsQtsPainterDoes();
 
 private:
     WindowPicture m_picture{AreaWidth, AreaHeight};
@@ -37,6 +44,36 @@ void TestDrawnOutlines::shouldDrawGlyphsAlikeAfterAHiddenCharacter_data()
     QTest::newRow("a box after a line feed") << QStringLiteral("\nހ") << 0;
     QTest::newRow("boxes after a paragraph separator, turned")
         << QStringLiteral("\u2029ހ\U0001E944") << 1450;
+    // Each glyph at one place filled once, and beyond a thousand a stretch at a time.
+    QTest::newRow("marks piled on a letter after a soft hyphen")
+        << QStringLiteral("\u00ADa") + QString(5000, QChar(0x0301)) << 0;
+    QString rings = QStringLiteral("\u00ADo");
+    for (int i = 0; i < 5000; ++i)
+        rings += QChar(u"\u030A\u0301\u0308\u030A\u0323"[i * 7 % 5]);
+    QTest::newRow("marks with holes piled on a letter after a soft hyphen, turned") << rings << 900;
+}
+
+// Thousands of glyphs at different places, letters with holes among them, after a soft hyphen:
+// filled a stretch at a time, which the glyph runs' stretches need not match where glyphs
+// overlap, so they are held against Qt's painter.
+void TestDrawnOutlines::shouldDrawPiledUpGlyphsAfterAHiddenCharacterAsQtsPainterDoes()
+{
+    QString text = QStringLiteral("\u00AD");
+    for (int i = 0; i < 120; ++i) {
+        text += QChar(u"oOQD0698BAabdegpq"[i % 17]);
+        for (int k = 0; k < 24; ++k)
+            text += QChar(char16_t(0x0300 + (i * 31 + k * 17) % 52));
+    }
+    const OpenTypeNotesDropped dropped;
+    const QPoint pivot(40, 200);
+    const std::vector<int> escapements = {0, 2700};
+    const FrameScene scene{text, RotatedFontRecord(), pivot, {AreaWidth, AreaHeight}};
+    const std::vector<ExpectedFrame> expected = PaintFramesWithQt(scene, escapements);
+    for (size_t i = 0; i < escapements.size(); ++i) {
+        const QImage drawn = PaintFrameAsTheWindowDoes(m_picture, {text}, pivot, escapements[i]);
+        const FrameDifference difference = CompareFrames(drawn, expected[i]);
+        QVERIFY2(!difference, qPrintable(difference.description()));
+    }
 }
 
 void TestDrawnOutlines::shouldDrawGlyphsAlikeAfterAHiddenCharacter()

@@ -1,4 +1,5 @@
 #include "FixedSizeGuard.h"
+#include "FormPlaces.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -15,8 +16,9 @@ private slots:
 
 void TestFixedSizeGuard::shouldStayFixedThroughAMaximiseRequest()
 {
+    const QSize client(FormPlaces::ClientWidth, FormPlaces::ClientHeight);
     QWidget widget;
-    widget.setFixedSize(688, 468);
+    widget.setFixedSize(client);
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     QWindow *window = widget.windowHandle();
@@ -24,12 +26,12 @@ void TestFixedSizeGuard::shouldStayFixedThroughAMaximiseRequest()
     // Twice: the second request is kept off as the first.
     for (int request = 0; request < 2; ++request) {
         window->setWindowStates(Qt::WindowMaximized); // as Qt's own title bar does
-        QVERIFY(window->size() != QSize(688, 468));   // the platform offered its size
+        QVERIFY(window->size() != client);            // the platform offered its size
         QTRY_COMPARE(window->windowStates(), Qt::WindowNoState);
-        QTRY_COMPARE(window->size(), QSize(688, 468));
-        QCOMPARE(window->maximumSize(), QSize(688, 468));
-        QCOMPARE(window->minimumSize(), QSize(688, 468));
-        QTRY_COMPARE(widget.size(), QSize(688, 468));
+        QTRY_COMPARE(window->size(), client);
+        QCOMPARE(window->maximumSize(), client);
+        QCOMPARE(window->minimumSize(), client);
+        QTRY_COMPARE(widget.size(), client);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "FrameInks.h"
 #include "LogFont.h"
 #include "TrackedFontObject.h"
+// The drawing area's size; these tests link no window code, whose folder holds it.
+#include "../src/window/FormPlaces.h"
 
 #include <QtTest>
 
@@ -13,8 +15,8 @@
 
 namespace {
 
-constexpr int AreaWidth = 688;
-constexpr int AreaHeight = 407;
+constexpr int AreaWidth = FormPlaces::ImagePlace.width();
+constexpr int AreaHeight = FormPlaces::ImagePlace.height();
 const QString Sample = QStringLiteral("Привет");
 
 LOGFONTA completedRecord()
@@ -279,7 +281,7 @@ void TestFrame::shouldDrawALongTextAsItsVisiblePart_data()
 {
     QTest::addColumn<QPoint>("pivot");
     QTest::addColumn<int>("escapement");
-    QTest::newRow("centre, level") << QPoint(344, 203) << 0;
+    QTest::newRow("centre, level") << QPoint(AreaWidth / 2, AreaHeight / 2) << 0;
     QTest::newRow("top-left corner, along the diagonal") << QPoint(0, 0) << 3290;
     QTest::newRow("bottom-right corner, back along the diagonal") << QPoint(687, 406) << 1490;
     QTest::newRow("left edge, upwards") << QPoint(0, 406) << 900;

@@ -1,5 +1,7 @@
 #include "DrawnOutlines.h"
 
+#include "GlyphSet.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -106,40 +108,13 @@ private:
     {
         QPainterPath reaching;
         reaching.setFillRule(path.fillRule());
-        QPainterPath subpath;
-        const auto keep = [&] {
+        for (const QPainterPath &subpath : Subpaths(path))
             if (!subpath.isEmpty() && reaches(subpath.boundingRect()))
                 reaching.addPath(subpath);
-            subpath.clear();
-        };
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element element = path.elementAt(i);
-            switch (element.type) {
-            case QPainterPath::MoveToElement:
-                keep();
-                subpath.moveTo(element);
-                break;
-            case QPainterPath::LineToElement:
-                subpath.lineTo(element);
-                break;
-            case QPainterPath::CurveToElement:
-                subpath.cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
-                i += 2;
-                break;
-            case QPainterPath::CurveToDataElement:
-                break; // read with its curve
-            }
-        }
-        keep();
         return reaching;
     }
 
-    bool reaches(const QRectF &box) const
-    {
-        const qreal dx = std::max({box.left(), -box.right(), qreal(0)});
-        const qreal dy = std::max({box.top(), -box.bottom(), qreal(0)});
-        return std::hypot(dx, dy) <= m_reach;
-    }
+    bool reaches(const QRectF &box) const { return BoxReaches(box, m_reach); }
 
     qreal m_reach;
     qreal m_margin;

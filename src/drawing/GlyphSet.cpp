@@ -29,29 +29,71 @@ QPainterPath boxGlyphOf(const QTextLine &line)
     return {};
 }
 
-// `outline` turned so that its ink has a positive winding number: glyph outlines wind one way
-// or the other depending on the font's format, the same way for every glyph of one font.
-QPainterPath positivelyWound(QPainterPath outline)
+// Twice the area `path` encloses, positive where it winds one way, negative the other.
+qreal signedArea(const QPainterPath &path)
 {
     qreal area = 0;
-    for (const QPolygonF &polygon : outline.toSubpathPolygons())
+    for (const QPolygonF &polygon : path.toSubpathPolygons())
         for (qsizetype i = 0; i < polygon.size(); ++i) {
             const QPointF &a = polygon[i];
             const QPointF &b = polygon[(i + 1) % polygon.size()];
             area += a.x() * b.y() - b.x() * a.y();
         }
-    if (area < 0)
+    return area;
+}
+
+// `outline` turned so that its ink has a positive winding number: glyph outlines wind one way
+// or the other depending on the font's format, the same way for every glyph of one font.
+QPainterPath positivelyWound(QPainterPath outline)
+{
+    if (signedArea(outline) < 0)
         outline = outline.toReversed();
     outline.setFillRule(Qt::WindingFill);
     return outline;
+}
+
+// Positively wound `outlines` split a glyph at a time: a subpath whose box lies strictly
+// within the first box of the glyph before it belongs to that glyph, as its holes do. A glyph
+// that comes out with no positive area would be a hole parted from its glyph, which alone
+// would fill: then the outlines are left whole.
+QList<QPainterPath> glyphsOf(const QPainterPath &outlines)
+{
+    QList<QPainterPath> glyphs;
+    QRectF firstBox;
+    for (const QPainterPath &subpath : Subpaths(outlines)) {
+        const QRectF box = subpath.boundingRect();
+        if (glyphs.isEmpty() || box == firstBox || !firstBox.contains(box)) {
+            glyphs << subpath;
+            firstBox = box;
+        } else {
+            glyphs.back().addPath(subpath);
+        }
+    }
+    for (const QPainterPath &glyph : glyphs)
+        if (signedArea(glyph) <= 0)
+            return {outlines};
+    return glyphs;
+}
+
+std::vector<qreal> elementsOf(const QPainterPath &path)
+{
+    std::vector<qreal> elements;
+    elements.reserve(size_t(path.elementCount()) * 3);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        elements.insert(elements.end(), {qreal(element.type), element.x, element.y});
+    }
+    return elements;
 }
 
 } // namespace
 
 void GlyphSet::addOutlines(const QPainterPath &outlines, qreal em)
 {
-    if (!outlines.isEmpty() && reaches(outlines.boundingRect()))
-        m_placedOutlines.emplace_back(positivelyWound(outlines), em);
+    if (outlines.isEmpty())
+        return;
+    for (QPainterPath &glyph : glyphsOf(positivelyWound(outlines)))
+        m_placedGlyphs.try_emplace({elementsOf(glyph), em}, std::move(glyph));
 }
 
 void GlyphSet::add(const QGlyphRun &run)
@@ -65,7 +107,7 @@ void GlyphSet::add(const QGlyphRun &run)
         if (std::hypot(at.x(), at.y()) > m_reach + m_fontSizes[size_t(font)] * GlyphReachMargin)
             continue;
         const QPainterPath &outline = outlineOf(font, indexes[g]);
-        if (outline.isEmpty() || !reaches(outline.boundingRect().translated(at)))
+        if (outline.isEmpty() || !BoxReaches(outline.boundingRect().translated(at), m_reach))
             continue;
         m_glyphs.insert({font, indexes[g], at.x(), at.y()});
     }
@@ -75,7 +117,7 @@ QList<QPainterPath> GlyphSet::joined() const
 {
     // Glyphs piled up by the thousand (a letter under dozens of different marks, over and
     // over) fill far faster a stretch at a time than as one path.
-    const bool piledUp = m_glyphs.size() + m_placedOutlines.size() > MostGlyphsInOnePath;
+    const bool piledUp = m_glyphs.size() + m_placedGlyphs.size() > MostGlyphsInOnePath;
     std::map<qint64, QPainterPath> stretches;
     const auto addTo = [&](qreal x, qreal em, const QPainterPath &outline) {
         QPainterPath &path = stretches[piledUp ? qint64(std::floor(x / em)) : 0];
@@ -84,20 +126,43 @@ QList<QPainterPath> GlyphSet::joined() const
     };
     for (const auto &[font, index, x, y] : m_glyphs)
         addTo(x, m_fontSizes[size_t(font)], m_outlines.value({font, index}).translated(x, y));
-    for (const auto &[outlines, em] : m_placedOutlines)
-        addTo(outlines.boundingRect().left(), em, outlines);
+    for (const auto &[key, glyph] : m_placedGlyphs)
+        addTo(glyph.boundingRect().left(), key.second, glyph);
     QList<QPainterPath> paths;
     for (auto &[stretch, path] : stretches)
         paths << std::move(path);
     return paths;
 }
 
-// Whether any of `box` lies within the reach of the origin.
-bool GlyphSet::reaches(const QRectF &box) const
+QList<QPainterPath> Subpaths(const QPainterPath &path)
+{
+    QList<QPainterPath> subpaths;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            subpaths.emplace_back().setFillRule(path.fillRule());
+            subpaths.back().moveTo(element);
+            break;
+        case QPainterPath::LineToElement:
+            subpaths.back().lineTo(element);
+            break;
+        case QPainterPath::CurveToElement:
+            subpaths.back().cubicTo(element, path.elementAt(i + 1), path.elementAt(i + 2));
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            break; // read with its curve
+        }
+    }
+    return subpaths;
+}
+
+bool BoxReaches(const QRectF &box, qreal reach)
 {
     const qreal dx = std::max({box.left(), -box.right(), qreal(0)});
     const qreal dy = std::max({box.top(), -box.bottom(), qreal(0)});
-    return std::hypot(dx, dy) <= m_reach;
+    return std::hypot(dx, dy) <= reach;
 }
 
 int GlyphSet::fontIndex(const QRawFont &font)

@@ -7,6 +7,7 @@
 #include <QRawFont>
 #include <QStringView>
 
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,12 @@ class QTextLayout;
 
 // How far, in em, a glyph's outline may stray from its origin.
 inline constexpr qreal GlyphReachMargin = 4;
+
+/* Whether any of `box` lies within `reach` of the origin. */
+bool BoxReaches(const QRectF &box, qreal reach);
+
+/* The subpaths of `path`, in its order, each with `path`'s fill rule. */
+QList<QPainterPath> Subpaths(const QPainterPath &path);
 
 // The glyphs of a laid-out text that can reach the picture, each once, and the paths that fill
 // them. Exact by construction: a glyph is left out only when its outline lies wholly beyond
@@ -29,8 +36,8 @@ public:
     }
 
     void add(const QGlyphRun &run);
-    /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them;
-       `em` is the font's size. */
+    /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them,
+       without what lies wholly beyond the reach; `em` is the font's size. */
     void addOutlines(const QPainterPath &outlines, qreal em);
     /* The set as paths, filled with the winding rule: one, or one per em-wide stretch of the
        cell beyond a thousand glyphs. The paths depend only on the set, not on the order the
@@ -38,7 +45,6 @@ public:
     QList<QPainterPath> joined() const;
 
 private:
-    bool reaches(const QRectF &box) const;
     int fontIndex(const QRawFont &font);
     const QPainterPath &outlineOf(int font, quint32 index);
 
@@ -47,7 +53,9 @@ private:
     std::vector<qreal> m_fontSizes;
     QHash<std::pair<int, quint32>, QPainterPath> m_outlines;
     std::set<std::tuple<int, quint32, qreal, qreal>> m_glyphs;
-    std::vector<std::pair<QPainterPath, qreal>> m_placedOutlines; // and their font's size
+    // Outlines added in place, a glyph at a time, each glyph kept once: keyed by its elements
+    // and its font's size.
+    std::map<std::pair<std::vector<qreal>, qreal>, QPainterPath> m_placedGlyphs;
 };
 
 /* Adds the glyphs of every line of `layout` (laid out from `text` in a font `em` pixels large)

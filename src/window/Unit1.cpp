@@ -200,7 +200,7 @@ void TMain::CentreOnScreen()
     if (!window || !window->screen() || QGuiApplication::platformName().startsWith(u"wayland"))
         return;
     const QRectF area = window->screen()->availableGeometry();
-    const QMarginsF frame = ExpectedFrame(*window);
+    const QMarginsF frame = ExpectedWindowFrame(*window);
     const QSizeF outer = QSizeF(size()).grownBy(frame);
     const QPointF client =
         area.topLeft() + QPointF(area.width() - outer.width(), area.height() - outer.height()) / 2 +
@@ -232,7 +232,8 @@ void TMain::ImageMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
     RB1->setEnabled(false);
     RB2->setEnabled(false);
     RotationRun.StartRun(X, Y, RB2->isChecked());
-    AskForFrameInk(RotationRun, Edit->text());
+    if (!FrameInkKept(Image->canvas(), *RotatedFont, RotationRun, Edit->text()))
+        AskForFrameInk(RotationRun, Edit->text());
     Image->setEnabled(false);
     Timer->start();
 }
@@ -268,9 +269,7 @@ void TMain::ShowFrame()
 void TMain::AskForFrameInk(const TRotationRun &run, const QString &text)
 {
     const Canvas &canvas = Image->canvas();
-    if (!FrameInkKept(canvas, *RotatedFont, run, text))
-        m_layouts->prepare(canvas.inkKey(text, *RotatedFont),
-                           canvas.reachFrom(run.PivotX, run.PivotY));
+    m_layouts->prepare(canvas.inkKey(text, *RotatedFont), canvas.reachFrom(run.PivotX, run.PivotY));
 }
 
 bool TMain::RunUnderWay() const

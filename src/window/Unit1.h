@@ -73,7 +73,7 @@ private:
     void SetLinkColor(bool hovered);
     /* A tick's steps: the caption, the frame, then the end of the run or its next step. */
     void ShowFrame();
-    /* Asks for the ink `run`'s frame draws `text` from, unless the picture has it. */
+    /* Asks for the ink `run`'s frame draws `text` from, which the picture does not have. */
     void AskForFrameInk(const TRotationRun &run, const QString &text);
     /* A run has started and its last frame is still to come. */
     bool RunUnderWay() const;

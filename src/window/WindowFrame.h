@@ -8,4 +8,4 @@ class QWindow;
    logical pixels, as the window system tells it before the window is first shown; none where
    it puts none or cannot tell. Each platform has its own (unix/ or windows/), and the build
    picks the folder. */
-QMarginsF ExpectedFrame(QWindow &window);
+QMarginsF ExpectedWindowFrame(QWindow &window);

@@ -7,8 +7,9 @@
 #include <optional>
 #include <string>
 
-// The buses asked as Qt's bridge would ask them, each bus in a child process of its own, all
-// at once and while the display is being asked.
+// The buses asked as Qt's bridge would ask them, in two child processes, both at once and
+// while the display is being asked: one tries the bus AT_SPI_BUS_ADDRESS names, the other the
+// session bus, then asks the accessibility service on it and tries the bus the service names.
 class TBusProbe {
 public:
     /* Starts asking. `atSpiAddress` and `sessionAddress` may be empty; `alwaysOn` as

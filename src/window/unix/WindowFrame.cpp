@@ -129,7 +129,7 @@ std::optional<QMargins> awaitFrame(xcb_connection_t *x, xcb_window_t window, con
 
 } // namespace
 
-QMarginsF ExpectedFrame(QWindow &window)
+QMarginsF ExpectedWindowFrame(QWindow &window)
 {
     if (QGuiApplication::platformName() != u"xcb")
         return QMarginsF(window.frameMargins());

@@ -3,7 +3,7 @@
 #include <QWindow>
 
 // Windows draws the frame from the window's style, which Qt knows once the window exists.
-QMarginsF ExpectedFrame(QWindow &window)
+QMarginsF ExpectedWindowFrame(QWindow &window)
 {
     return QMarginsF(window.frameMargins());
 }
