@@ -1,10 +1,9 @@
 #include "Canvas.h"
+#include "FormPlaces.h"
 #include "FrameComparison.h"
 #include "OpenTypeNotes.h"
 #include "ProgramFrames.h"
 #include "QtPainterFrames.h"
-// The drawing area's size; these tests link no window code, whose folder holds it.
-#include "../src/window/FormPlaces.h"
 
 #include <QtTest>
 
