@@ -44,7 +44,8 @@ make_texts() {
 }
 
 # Waits until the paste's own work, the text's layout ahead of a run included, is over: a
-# second in which the process used less than a tenth of a core; a minute at most.
+# second in which the process used less than a tenth of a core. Fails after a minute: an idle
+# figure measured while the program is still busy would mean nothing.
 wait_quiet() {
     local before
     for _ in $(seq 60); do
@@ -52,6 +53,7 @@ wait_quiet() {
         sleep 1
         awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { exit !(b - a < 100) }' && return 0
     done
+    fail "$1: the program was still busy a minute after the paste"
 }
 
 # Pastes the text into the focused box of a new program and prints its idle CPU in ms.
@@ -61,7 +63,7 @@ idle_cpu() {
     paste_into_box "$WORK/$1"
     # The pointer rests in the picture, away from the box.
     xdotool mousemove --window "$WID" 300 300
-    wait_quiet
+    wait_quiet "$1"
     before=$(cpu_ms "$APP_PID")
     sleep "$SECONDS_IDLE"
     awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { printf "%.1f\n", b - a }'
