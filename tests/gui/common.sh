@@ -315,7 +315,11 @@ wait_for_last_frame() {
 # Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
 # fails the test if it is still running then.
 program_ended() {
-    ! kill -0 "$APP_PID" 2>/dev/null
+    process_ended "$APP_PID"
+}
+
+process_ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 wait_for_exit() {
