@@ -28,17 +28,9 @@ device() {
     awk -v f="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d %d", x * f, y * f }'
 }
 
-# Every caption the window shows, one a line, from the program's start on.
-spy_captions() {
-    : >"$WORK/captions"
-    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME >"$WORK/captions" 2>/dev/null &
-    PIDS+=($!)
-    wait_until 30 test -s "$WORK/captions" || fail "xprop logged no caption"
-}
-
 # Whether a run's first caption has come after line $1 of the log; sets CAPTION to it.
 run_started_after() {
-    CAPTION=$(tail -n +"$(($1 + 1))" "$WORK/captions" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
+    CAPTION=$(tail -n +"$(($1 + 1))" "$WORK/captions.log" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
     [ -n "$CAPTION" ]
 }
 
@@ -64,7 +56,7 @@ marker_at() {
 press_in_area() {
     local f="$1" p="$2" q="$3" pivot caption seen
     pivot=$(expected_pivot "$f" "$p" "$q")
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     click_at "$p" "$q"
     caption=$(first_caption_after "$seen")
     if [ "$caption" != "$pivot | 360 градусов" ]; then
@@ -85,7 +77,7 @@ press_in_area() {
 press_outside_area() {
     local f="$1" p="$2" q="$3" seen caption inside
     inside=$(expected_pivot "$f" "$p" $((q + 1)))
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     click_at "$p" "$q"
     click_at "$p" $((q + 1))
     caption=$(first_caption_after "$seen")
@@ -186,7 +178,7 @@ jump_in() {
     done
     echo "factor $f, device ($p, $q) from the top panel: strip '$shown'"
     [ -n "${5:-}" ] || return 0
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     xdotool click 1
     caption=$(first_caption_after "$seen")
     if [ "$caption" != "$shown | 360 градусов" ]; then
@@ -201,7 +193,7 @@ jump_in() {
 for f in 1.25 1.5 2; do
     QT_SCALE_FACTOR="$f" start_program
     SCALE="$f"
-    spy_captions
+    log_captions
     type_into_box "abc"
     start_listener
     # Device pixels the area spans: columns [0, width f), rows [top f, (top + height) f).
