@@ -108,6 +108,17 @@ told_since() {
     tail -n +$(($1 + 1)) "$WORK/told" | grep -qxF -- "$2"
 }
 
+# The name of the program's first accessible object of AT-SPI role $1 ("tool tip", "status
+# bar"), as a screen reader reads it; fails if there is none.
+accessible_text() {
+    /usr/bin/python3 "$HERE_GUI/accessible.py" "$APP_PID" "$1"
+}
+
+# The bottom strip's text after its name, "X: <x>; Y: <y>", or its bare name before any readout.
+strip_text() {
+    accessible_text "status bar" | sed 's/^[^:]*: //'
+}
+
 stop_listener() {
     kill "$LISTENER" 2>/dev/null || true
     wait "$LISTENER" 2>/dev/null || true

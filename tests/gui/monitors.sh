@@ -83,7 +83,7 @@ wait_for_area_like() {
 
 # The bottom strip's text, "X: <x>; Y: <y>", as a screen reader reads it.
 strip_reads() {
-    STRIP_SHOWN=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //')
+    STRIP_SHOWN=$(strip_text)
     [ "$STRIP_SHOWN" = "$1" ]
 }
 

@@ -86,11 +86,6 @@ press_outside_area() {
     echo "factor $f, device ($p, $q): no run"
 }
 
-# The bottom strip's text, "X: <x>; Y: <y>", or its bare name before any readout.
-strip_text() {
-    /usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //'
-}
-
 strip_reads() {
     [ "$(strip_text)" = "$1" ]
 }

@@ -50,7 +50,7 @@ check_tooltip() {
     colours=$(convert "$WORK/tip.png" -format '%k' info:)
     [ "$colours" -ge 3 ] || fail "$what: the tooltip shows $colours colours: nothing written on it"
     local text
-    text=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "tool tip") ||
+    text=$(accessible_text "tool tip") ||
         fail "$what: no tooltip on the accessibility bus"
     [ "$text" = "$PROMPT" ] || fail "$what: the tooltip reads '$text', not '$PROMPT'"
     ! wait_until 1 tip_gone || fail "$what: the tooltip went within a second"
