@@ -266,19 +266,21 @@ screenshot() {
     import -window "$WID" "$1"
 }
 
-# Takes screenshots into $2 until "$3 ..." (a command given the file) holds, for at most $1
-# seconds: a frame still on its way to the screen is waited for. Returns 1 if it never held.
+# Takes screenshots into $2 until command $3, given the file and then the further arguments,
+# holds, for at most $1 seconds: a frame still on its way to the screen is waited for. Returns 1
+# if it never held.
 screenshot_until() {
     local seconds="$1"
     shift
     wait_until "$seconds" screenshot_shows "$@"
 }
 
-# Takes a screenshot into $1 and tells whether "$2 ..." holds for it.
+# Takes a screenshot into $1 and tells whether command $2, given the file and then the further
+# arguments, holds for it.
 screenshot_shows() {
-    local file="$1"
-    shift
-    screenshot "$file" && "$@" "$file"
+    local file="$1" check="$2"
+    shift 2
+    screenshot "$file" && "$check" "$file" "$@"
 }
 
 # Pixels of the drawing area as "x y r g b" lines, for the region W x H at X, Y of the area.
@@ -288,9 +290,24 @@ area_pixels() {
         awk -v ox="$x" -v oy="$y" -F'[ ,:()]+' 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
 }
 
+# The red marker's colour as an awk function of a pixel's r, g and b: every check for the marker
+# reads it.
+RED_MARKER_AWK='function red(r, g, b) { return r > 200 && g < 60 && b < 60 }'
+
+# "r g b" of pixel ($2, $3) of screenshot $1, in the image's own pixels.
+pixel_at() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+        awk -F'[ ,:()]+' 'NR == 2 { print $3, $4, $5 }'
+}
+
+# Whether pixel ($2, $3) of screenshot $1 is the red marker's.
+red_marker_at() {
+    pixel_at "$1" "$2" "$3" | awk "$RED_MARKER_AWK"' { found = red($1, $2, $3) } END { exit !found }'
+}
+
 # The red pixels about area point ($2, $3) in screenshot $1, as "x,y " pairs.
 marker_pixels() {
-    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk '$3 > 200 && $4 < 60 && $5 < 60 { print $1 "," $2 }' |
+    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk "$RED_MARKER_AWK"' red($3, $4, $5) { print $1 "," $2 }' |
         sort | tr '\n' ' '
 }
 

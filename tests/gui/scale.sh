@@ -23,8 +23,9 @@ expected_pivot() {
         printf "X: %d; Y: %d", x, y }'
 }
 
-# Device pixel (x f, y f) of logical pixel (x, y), as "p q".
-device() {
+# Logical point (x, y) times factor $1, rounded down, as "p q": the device pixel the point lies
+# in, for a place inside a component or a distance, where any of a logical pixel's will do.
+device_rounded_down() {
     awk -v f="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d %d", x * f, y * f }'
 }
 
@@ -47,12 +48,6 @@ settle() {
     wait_until 30 title_like "*| 0 градусов" || true
 }
 
-# Whether device pixel (p, q) of screenshot $3 is the red marker's.
-marker_at() {
-    convert "$3" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
-        awk -F'[ ,:()]+' 'NR == 2 { exit !($3 > 200 && $4 < 60 && $5 < 60) }'
-}
-
 press_in_area() {
     local f="$1" p="$2" q="$3" pivot caption seen
     pivot=$(expected_pivot "$f" "$p" "$q")
@@ -64,9 +59,8 @@ press_in_area() {
         settle
         return
     fi
-    screenshot_until 30 "$WORK/marker.png" marker_at "$p" "$q" ||
-        miss "factor $f, device ($p, $q): pixel ($(convert "$WORK/marker.png" -crop "1x1+$p+$q" +repage \
-            -depth 8 txt:- | tail -n 1)) is not the red marker"
+    screenshot_until 30 "$WORK/marker.png" red_marker_at "$p" "$q" ||
+        miss "factor $f, device ($p, $q): pixel ($(pixel_at "$WORK/marker.png" "$p" "$q")) is not the red marker"
     # The run's last caption stays; the area takes presses again after it.
     wait_for_title "$pivot | 0 градусов" "factor $f: run from ($p, $q) did not end"
     echo "factor $f, device ($p, $q): $pivot, marker on the pixel"
@@ -152,9 +146,9 @@ first_strip_told() {
 # run's pivot is the strip's readout.
 jump_in() {
     local f="$1" p="$2" q="$3" pivot="$4" place fx fy told shown="" seen caption
-    local below=$((q + $(device "$f" 10 10 | cut -d' ' -f2)))
+    local below=$((q + $(device_rounded_down "$f" 10 10 | cut -d' ' -f2)))
     for place in "${PANEL_PLACES[@]}"; do
-        read -r fx fy <<<"$(device "$f" $place)"
+        read -r fx fy <<<"$(device_rounded_down "$f" $place)"
         set_readout "$f" "$p" "$below"
         told=$(wc -l <"$WORK/told")
         xdotool mousemove --window "$WID" "$fx" "$fy" mousemove --window "$WID" "$p" "$q"
