@@ -129,28 +129,41 @@ visible_window() {
     xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
 }
 
-# Whether the window's middle shows 8 x 8 pixels of the drawing area's white: the window has
-# been painted (before, it shows whatever the X server left there, which is never that).
-window_painted() {
-    local w h
-    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
-        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
-    [ "$w" -gt 0 ] || return 1
-    import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
-        awk -F'[ ,:()]+' 'NR > 1 { n++; if ($3 != 255 || $4 != 255 || $5 != 255) bad++ }
-            END { exit !(n == 64 && bad == 0) }'
+# The geometry of window $1 (an X window id, or "root"), as "x y width height": the place of its
+# upper left on the screen, and its size.
+window_geometry() {
+    local which=(-id "$1")
+    [ "$1" = root ] && which=(-root)
+    xwininfo "${which[@]}" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 
-# Whether the window's middle shows 8 x 8 pixels of one colour other than black: a window of
-# another program than this one (a benchmark's floor), with no drawing area, has been painted.
-window_face_painted() {
+# The size of window $1 (window_geometry's), as "width height".
+window_size() {
+    window_geometry "$1" | cut -d' ' -f3,4
+}
+
+# Whether the main window's middle 8 x 8 pixels meet the awk condition $1, over the number of
+# colours among them (colours) and the first one's "r g b" (first).
+window_middle_shows() {
     local w h
-    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
-        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
+    read -r w h < <(window_size "$WID" 2>/dev/null)
     [ "$w" -gt 0 ] || return 1
     import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
-        awk -F'[ ,:()]+' 'NR == 2 { first = $3 " " $4 " " $5 } NR > 1 { n++; if ($3 " " $4 " " $5 != first) bad++ }
-            END { exit !(n == 64 && bad == 0 && first != "0 0 0") }'
+        awk -F'[ ,:()]+' 'NR > 1 { c = $3 " " $4 " " $5; if (n++ == 0) first = c; if (!(c in seen)) { seen[c]; colours++ } }
+            END { exit !(n == 64 && ('"$1"')) }'
+}
+
+# Whether the window's middle shows the drawing area's white: the window has been painted
+# (before, it shows whatever the X server left there, which is never that).
+window_painted() {
+    window_middle_shows 'colours == 1 && first == "255 255 255"'
+}
+
+# Whether the window's middle shows one colour other than black: a window of another program
+# than this one (a benchmark's floor), with no drawing area, has been painted.
+window_face_painted() {
+    window_middle_shows 'colours == 1 && first != "0 0 0"'
 }
 
 window_active() {
@@ -361,26 +374,26 @@ stop_program() {
     wait "$APP_PID" 2>/dev/null || true
 }
 
+# The main window's frame (_NET_FRAME_EXTENTS) as "left right top bottom"; all 0 without one.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
+    echo "${extents:-0, 0, 0, 0}" | tr -d ,
+}
+
 # Fails the test unless the whole main window, its frame included (as the window manager
 # reports it in _NET_FRAME_EXTENTS; none without one), lies in the middle of the screen's work
 # area (_NET_WORKAREA; the whole screen without a window manager) to within a pixel. Prints the
 # frame's and the area's geometry.
 check_frame_centred() {
-    local info x y w h l=0 r=0 t=0 b=0 ax=0 ay=0 aw ah extents area
-    info=$(xwininfo -id "$WID")
-    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-    w=$(awk '/^  Width:/ { print $2 }' <<<"$info")
-    h=$(awk '/^  Height:/ { print $2 }' <<<"$info")
-    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
-    [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
+    local x y w h l r t b ax=0 ay=0 aw ah area
+    read -r x y w h <<<"$(window_geometry "$WID")"
+    read -r l r t b <<<"$(frame_extents)"
     area=$(xprop -root -notype _NET_WORKAREA | grep -oE '= [0-9]+, [0-9]+, [0-9]+, [0-9]+' || true)
     if [ -n "$area" ]; then
         read -r ax ay aw ah <<<"$(tr -d '=,' <<<"$area")"
     else
-        info=$(xwininfo -root)
-        aw=$(awk '/^  Width:/ { print $2 }' <<<"$info")
-        ah=$(awk '/^  Height:/ { print $2 }' <<<"$info")
+        read -r aw ah <<<"$(window_size root)"
     fi
     local left=$((x - l)) top=$((y - t)) fw=$((w + l + r)) fh=$((h + t + b))
     echo "frame ${fw}x${fh}+${left}+${top} in the area ${aw}x${ah}+${ax}+${ay}"
@@ -424,8 +437,7 @@ monitor_geometry() {
 
 # The main window's client area on the screen, in device pixels, as "x y width height".
 client_geometry() {
-    xwininfo -id "$WID" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x, y, w, h }'
+    window_geometry "$WID"
 }
 
 client_size_is() {

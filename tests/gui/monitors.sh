@@ -32,14 +32,13 @@ factor_of() {
 # Moves the window onto monitor $1 and waits for its client area to follow the factor; fails
 # unless the window, frame included, lies on that monitor and the strip shows inside it.
 move_to() {
-    local f mx my mw mh x y w h l=0 r=0 t=0 b=0 extents
+    local f mx my mw mh x y w h l r t b
     f=$(factor_of "$1")
     read -r mx my mw mh <<<"$(monitor_geometry "$1")"
     xdotool windowmove "$WID" $((mx + 40)) $((my + 40))
     wait_for_client_size $(device_rounded_up "$f" "$CLIENT_WIDTH" "$CLIENT_HEIGHT") "on monitor $1"
     read -r x y w h <<<"$(client_geometry)"
-    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
-    [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
+    read -r l r t b <<<"$(frame_extents)"
     [ $((x - l)) -ge "$mx" ] && [ $((y - t)) -ge "$my" ] &&
         [ $((x + w + r)) -le $((mx + mw)) ] && [ $((y + h + b)) -le $((my + mh)) ] ||
         fail "on monitor $1 (${mw}x$mh+$mx+$my) the window ${w}x$h+$x+$y with its frame is not whole"
