@@ -2,15 +2,10 @@
 # CPU of the idle program in a real window with the longest text of each kind in the box, the
 # box focused and its caret blinking, beside the target of under 1 % of a core.
 #   idle.sh PROGRAM
-source "$(dirname "$0")/../tests/gui/common.sh" "$1"
+source "$(dirname "$0")/common.sh" "$1"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/bench installs it)"
 SECONDS_IDLE=10
 start_display
-
-# CPU time of all of a process's threads, in ms.
-cpu_ms() {
-    cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }'
-}
 
 # 32,767 UTF-16 units of each kind (fewer characters where they lie outside the BMP).
 make_texts() {

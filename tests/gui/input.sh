@@ -83,12 +83,19 @@ clipboard_holds() {
     timeout 10 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | cmp -s - "$1"
 }
 
+# Owns the clipboard with the UTF-8 text of file $1 until killed, once it holds it; the pid in
+# CLIPBOARD_PID.
+offer_clipboard() {
+    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
+    CLIPBOARD_PID=$!
+    PIDS+=("$CLIPBOARD_PID")
+    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard: $(cat "$WORK/xclip.log")"
+}
+
 # Sends a paste of the UTF-8 text in file $1 into the text box (emptied by the click first), as
 # a user would from the clipboard, without waiting for the program to take it.
 send_paste() {
-    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
-    PIDS+=($!)
-    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard: $(cat "$WORK/xclip.log")"
+    offer_clipboard "$1"
     click_box
     xdotool key --clearmodifiers ctrl+v
 }
