@@ -37,8 +37,10 @@ echo "CPUs: $(taskset -pc $$ | sed 's/.*: //')"
 printf "%-44s %8s %8s %7s %8s %s\n" "text (32,767 UTF-16 units)" program floor ratio target ""
 met=1
 quick=1
+measured=0
 while read -r file label; do
     [ -z "$ONLY" ] || [[ "$label" =~ $ONLY ]] || continue
+    measured=$((measured + 1))
     offer_clipboard "$WORK/$file"
     : >"$WORK/program" && : >"$WORK/floor"
     for _ in $(seq "$RUNS"); do
@@ -57,6 +59,7 @@ while read -r file label; do
     [[ "$row" == *MISSED ]] && met=0
     awk -v p="$p" -v q="$QUICK" 'BEGIN { exit !(p <= q) }' || quick=0
 done <"$WORK/texts"
+[ "$measured" -gt 0 ] || fail "no text's label matches ONLY='$ONLY' (labels: $(cut -d' ' -f2- "$WORK/texts" | paste -sd,))"
 echo "target: program <= $SLACK x floor + $ALLOWANCE ms for every text: $([ "$met" = 1 ] && echo met || echo MISSED)"
 echo "beyond the floor, every text within $QUICK ms: $([ "$quick" = 1 ] && echo yes || echo no)"
 [ "$met" = 1 ]
