@@ -12,18 +12,6 @@ ROUNDS=41
 RUNS=7
 start_display
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Window manager events, timestamped as they come: one watcher for the whole benchmark, so
-# that no polling competes with the program for the CPU while it starts.
-watch_client_list() {
-    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST 2>/dev/null | while IFS= read -r line; do
-        echo "$(now_ms) $line"
-    done >"$WORK/clients" &
-    PIDS+=($!)
-    sleep 0.3
-}
-
 # The window ids in lines of the watcher's log, one a line, sorted.
 client_ids() { { grep -o '0x[0-9a-f]*' || true; } | sort; }
 
@@ -82,6 +70,7 @@ run_cpu() {
 }
 
 : >"$WORK/program" && : >"$WORK/floor"
+# One watcher of window manager events for the whole benchmark.
 watch_client_list
 for _ in $(seq "$ROUNDS"); do
     measure_start "$PROGRAM" >>"$WORK/program"

@@ -124,6 +124,29 @@ stop_listener() {
     wait "$LISTENER" 2>/dev/null || true
 }
 
+# The time now in ms since the epoch, read without starting a process.
+now_ms() {
+    local t=${EPOCHREALTIME/./}
+    echo $((t / 1000))
+}
+
+clients_logged() {
+    [ -s "$WORK/clients" ]
+}
+
+# Logs the window manager's list of windows (_NET_CLIENT_LIST) into $WORK/clients as it is now
+# and each time it changes, each line led by its time in ms: one watcher, timestamped as the
+# changes come, so that no polling competes with the program for the CPU or adds its own
+# process starts to a time measured. Returns once the list as it is now is logged.
+watch_client_list() {
+    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST 2>"$WORK/xprop-clients.log" | while IFS= read -r line; do
+        t=${EPOCHREALTIME/./}
+        echo "$((t / 1000)) $line"
+    done >"$WORK/clients" &
+    PIDS+=($!)
+    wait_until 30 clients_logged || fail "xprop logged no window list: $(cat "$WORK/xprop-clients.log")"
+}
+
 # The first visible window that xdotool finds with the search arguments given; empty if none.
 visible_window() {
     xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
