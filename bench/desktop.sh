@@ -3,7 +3,7 @@
 # least Qt window that shows text (start-up, memory) and the least Qt program that does a run's
 # per-frame work (CPU over one run).
 #   desktop.sh PROGRAM FLOOR_WINDOW FLOOR_RUN
-source "$(dirname "$0")/../tests/gui/common.sh" "$1"
+source "$(dirname "$0")/common.sh" "$1"
 FLOOR_WINDOW="$2"
 FLOOR_RUN="$3"
 # Start-ups spread by +-10 ms around some 50 ms from one launch to the next, so a median of
@@ -11,23 +11,6 @@ FLOOR_RUN="$3"
 ROUNDS=41
 RUNS=7
 start_display
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# CPU time of all of a process's threads, in ms, with nanosecond accounting.
-cpu_ms() {
-    cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }'
-}
-
-# Window manager events, timestamped as they come: one watcher for the whole benchmark, so
-# that no polling competes with the program for the CPU while it starts.
-watch_client_list() {
-    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST 2>/dev/null | while IFS= read -r line; do
-        echo "$(now_ms) $line"
-    done >"$WORK/clients" &
-    PIDS+=($!)
-    sleep 0.3
-}
 
 # The window ids in lines of the watcher's log, one a line, sorted.
 client_ids() { { grep -o '0x[0-9a-f]*' || true; } | sort; }
@@ -66,8 +49,6 @@ measure_start() {
     echo "$((${line%% *} - start)) $hwm"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
 # CPU over each of $RUNS runs of the program started last (APP_PID, WID), pressed at
 # (300 + k, 200), one ms figure a line. A run ends with its last caption.
 run_cpu() {
@@ -89,6 +70,7 @@ run_cpu() {
 }
 
 : >"$WORK/program" && : >"$WORK/floor"
+# One watcher of window manager events for the whole benchmark.
 watch_client_list
 for _ in $(seq "$ROUNDS"); do
     measure_start "$PROGRAM" >>"$WORK/program"

@@ -2,15 +2,10 @@
 # CPU of the idle program in a real window with the longest text of each kind in the box, the
 # box focused and its caret blinking, beside the target of under 1 % of a core.
 #   idle.sh PROGRAM
-source "$(dirname "$0")/../tests/gui/common.sh" "$1"
+source "$(dirname "$0")/common.sh" "$1"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/bench installs it)"
 SECONDS_IDLE=10
 start_display
-
-# CPU time of all of a process's threads, in ms.
-cpu_ms() {
-    cat /proc/"$1"/task/*/schedstat | awk '{ ns += $1 } END { printf "%.1f", ns / 1e6 }'
-}
 
 # 32,767 UTF-16 units of each kind (fewer characters where they lie outside the BMP).
 make_texts() {
@@ -44,7 +39,8 @@ make_texts() {
 }
 
 # Waits until the paste's own work, the text's layout ahead of a run included, is over: a
-# second in which the process used less than a tenth of a core; a minute at most.
+# second in which the process used less than a tenth of a core. Fails after a minute: an idle
+# figure measured while the program is still busy would mean nothing.
 wait_quiet() {
     local before
     for _ in $(seq 60); do
@@ -52,6 +48,7 @@ wait_quiet() {
         sleep 1
         awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { exit !(b - a < 100) }' && return 0
     done
+    fail "$1: the program was still busy a minute after the paste"
 }
 
 # Pastes the text into the focused box of a new program and prints its idle CPU in ms.
@@ -61,7 +58,7 @@ idle_cpu() {
     paste_into_box "$WORK/$1"
     # The pointer rests in the picture, away from the box.
     xdotool mousemove --window "$WID" 300 300
-    wait_quiet
+    wait_quiet "$1"
     before=$(cpu_ms "$APP_PID")
     sleep "$SECONDS_IDLE"
     awk -v a="$before" -v b="$(cpu_ms "$APP_PID")" 'BEGIN { printf "%.1f\n", b - a }'

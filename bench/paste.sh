@@ -4,7 +4,7 @@
 # the program and the floor in turn, the median of RUNS of each. Run under `taskset -c 0,1` to
 # see it on two cores.
 #   paste.sh PROGRAM FLOOR PINGER TEXTS
-source "$(dirname "$0")/../tests/gui/common.sh" "$1"
+source "$(dirname "$0")/common.sh" "$1"
 FLOOR="$2"
 PINGER="$3"
 TEXTS="$4"
@@ -20,14 +20,6 @@ QUICK=250
 command -v xclip >/dev/null || fail "xclip is missing (scripts/bench installs it)"
 start_display
 
-# Owns the clipboard with the text of file $1 until killed; the pid in CLIPBOARD_PID.
-offer_clipboard() {
-    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
-    CLIPBOARD_PID=$!
-    PIDS+=("$CLIPBOARD_PID")
-    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard"
-}
-
 # One fresh process of $1 pastes the clipboard into its box (emptied and focused by a click);
 # prints the pinger's line: longest unanswered, box painted, idle again (ms after the paste).
 measure_paste() {
@@ -37,7 +29,6 @@ measure_paste() {
     stop_program
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 samples() { cut -d' ' -f1 | sort -n | tr '\n' ' '; }
 
 "$TEXTS" "$WORK" >"$WORK/texts" || fail "the texts could not be written"
@@ -46,8 +37,10 @@ echo "CPUs: $(taskset -pc $$ | sed 's/.*: //')"
 printf "%-44s %8s %8s %7s %8s %s\n" "text (32,767 UTF-16 units)" program floor ratio target ""
 met=1
 quick=1
+measured=0
 while read -r file label; do
     [ -z "$ONLY" ] || [[ "$label" =~ $ONLY ]] || continue
+    measured=$((measured + 1))
     offer_clipboard "$WORK/$file"
     : >"$WORK/program" && : >"$WORK/floor"
     for _ in $(seq "$RUNS"); do
@@ -66,6 +59,7 @@ while read -r file label; do
     [[ "$row" == *MISSED ]] && met=0
     awk -v p="$p" -v q="$QUICK" 'BEGIN { exit !(p <= q) }' || quick=0
 done <"$WORK/texts"
+[ "$measured" -gt 0 ] || fail "no text's label matches ONLY='$ONLY' (labels: $(cut -d' ' -f2- "$WORK/texts" | paste -sd,))"
 echo "target: program <= $SLACK x floor + $ALLOWANCE ms for every text: $([ "$met" = 1 ] && echo met || echo MISSED)"
 echo "beyond the floor, every text within $QUICK ms: $([ "$quick" = 1 ] && echo yes || echo no)"
 [ "$met" = 1 ]

@@ -9,22 +9,14 @@ command -v xclip >/dev/null || fail "xclip is missing (scripts/test installs it)
 start_display
 setxkbmap de || fail "setxkbmap could not set the German layout"
 start_program
-MARKER="(nothing copied)"
 
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$1" ]; }
-clipboard_is_not() { ! clipboard_is "$1"; }
-
-# Fails the test unless the box holds $1. The clipboard holds a marker first, so that the
-# box's copy is seen arriving; the caret goes back to the end.
+# Fails the test unless the box holds $1, as its own Ctrl+A and Ctrl+C copy it to the clipboard;
+# the caret goes back to the end.
 check_box_text() {
-    printf '%s' "$MARKER" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
-    PIDS+=($!)
-    wait_until 30 clipboard_is "$MARKER" || fail "xclip did not take the clipboard"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    wait_until 30 clipboard_is_not "$MARKER" || fail "${2:+$2: }the box copied nothing"
-    local text
-    text=$(xclip -o -selection clipboard 2>/dev/null || true)
-    xdotool key End
+    local text status=0
+    text=$(selection_after_keys clipboard 30 ctrl+a ctrl+c) || status=$?
+    [ "$status" != 2 ] || fail "xclip did not take the clipboard"
+    [ "$status" = 0 ] || fail "${2:+$2: }the box copied nothing"
     [ "$text" = "$1" ] || fail "${2:+$2: }the box holds '$text', not '$1'"
     echo "${2:+$2: }'$text'"
 }

@@ -17,8 +17,9 @@ perl -CS -e '
         $n += $c > 0xFFFF ? 2 : 1;
     }' >"$WORK/text"
 ROUNDS=3
-
-now_ms() { echo "${EPOCHREALTIME/./}" | cut -c1-13; }
+# Rounds whose layout ends before the close measure nothing and are tried again, up to this many
+# in all.
+ATTEMPTS=12
 
 # Pixels of the link in its hover red.
 red_link_pixels() {
@@ -49,44 +50,71 @@ laying_out() {
 }
 not_laying_out() { ! laying_out; }
 
+# Whether the watcher has logged, after its line $2, a list without window $1 (hex, as xprop
+# prints it); sets GONE to that line's time.
+window_left_list() {
+    local line
+    line=$(tail -n +"$(($2 + 1))" "$WORK/clients" | grep -v -w -F -m 1 -- "$1") || return 1
+    GONE=${line%% *}
+}
+
+# Kills the program $1 s from now unless stop_watchdog comes first: the wait for its end then
+# ends too.
+start_watchdog() {
+    (
+        trap 'kill "$timer" 2>/dev/null; exit 0' TERM
+        sleep "$1" &
+        timer=$!
+        wait "$timer"
+        kill -KILL "$APP_PID" 2>/dev/null
+    ) &
+    WATCHDOG=$!
+    PIDS+=("$WATCHDOG")
+}
+
+stop_watchdog() {
+    kill "$WATCHDOG" 2>/dev/null || true
+    wait "$WATCHDOG" 2>/dev/null || true
+}
+
+watch_client_list
 measured=0
-for round in $(seq $ROUNDS); do
+attempt=0
+while [ "$measured" -lt "$ROUNDS" ]; do
+    attempt=$((attempt + 1))
+    [ "$attempt" -le "$ATTEMPTS" ] ||
+        fail "only $measured of $ROUNDS closes came while a text was being laid out, in $ATTEMPTS attempts"
+    round="attempt $attempt"
     start_program
     paste_into_box "$WORK/text"
     wait_until_answering
-    wait_until 30 not_laying_out || fail "round $round: the pasted text was still being laid out 30 s later"
+    wait_until 30 not_laying_out || fail "$round: the pasted text was still being laid out 30 s later"
     # One letter off: the box lays the text out again with its fonts loaded, a layout thread
     # starts on the new text, and a press waits for it.
     xdotool key BackSpace
     click_in_area 300 200
     wait_until_answering
     if ! laying_out; then
-        echo "round $round: the layout had ended before the close"
+        echo "$round: the layout had ended before the close; tried again"
         stop_program
         continue
     fi
+    client=$(printf '0x%x' "$WID")
+    seen=$(wc -l <"$WORK/clients")
+    start_watchdog 5
     sent=$(now_ms)
     xdotool key alt+F4 # the window manager's close: WM_DELETE_WINDOW
-    gone=""
-    ended=""
-    for _ in $(seq 500); do
-        t=$(now_ms)
-        if [ -z "$gone" ] && ! xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$WID"; then
-            gone=$t
-        fi
-        if ! kill -0 "$APP_PID" 2>/dev/null; then
-            ended=$t
-            break
-        fi
-        sleep 0.01
-    done
-    [ -n "$ended" ] || fail "round $round: still running 5 s after the close"
+    # The shell's own wait returns as the process ends: no polling between.
     wait "$APP_PID" && status=0 || status=$?
-    [ "$status" = 0 ] || fail "round $round: exit code $status"
-    echo "round $round: window gone $((${gone:-$ended} - sent)) ms, process ended $((ended - sent)) ms after the close"
-    [ $((${gone:-$ended} - sent)) -le 100 ] || fail "round $round: the window took over 100 ms to go"
-    [ $((ended - sent)) -le 500 ] || fail "round $round: the process took over 500 ms to end"
+    ended=$(now_ms)
+    stop_watchdog
+    [ $((ended - sent)) -lt 5000 ] || fail "$round: still running 5 s after the close"
+    [ "$status" = 0 ] || fail "$round: exit code $status"
+    wait_until 5 window_left_list "$client" "$seen" ||
+        fail "$round: the window was still in the window manager's list 5 s after the process ended"
+    echo "$round: window gone $((GONE - sent)) ms, process ended $((ended - sent)) ms after the close"
+    [ $((GONE - sent)) -le 100 ] || fail "$round: the window took over 100 ms to go"
+    [ $((ended - sent)) -le 500 ] || fail "$round: the process took over 500 ms to end"
     measured=$((measured + 1))
 done
-[ "$measured" -gt 0 ] || fail "no close came while a text was being laid out"
-echo "close time: ok, $measured closes during a layout"
+echo "close time: ok, $measured closes during a layout in $attempt attempts"

@@ -108,9 +108,43 @@ told_since() {
     tail -n +$(($1 + 1)) "$WORK/told" | grep -qxF -- "$2"
 }
 
+# The name of the program's first accessible object of AT-SPI role $1 ("tool tip", "status
+# bar"), as a screen reader reads it; fails if there is none.
+accessible_text() {
+    /usr/bin/python3 "$HERE_GUI/accessible.py" "$APP_PID" "$1"
+}
+
+# The bottom strip's text after its name, "X: <x>; Y: <y>", or its bare name before any readout.
+strip_text() {
+    accessible_text "status bar" | sed 's/^[^:]*: //'
+}
+
 stop_listener() {
     kill "$LISTENER" 2>/dev/null || true
     wait "$LISTENER" 2>/dev/null || true
+}
+
+# The time now in ms since the epoch, read without starting a process.
+now_ms() {
+    local t=${EPOCHREALTIME/./}
+    echo $((t / 1000))
+}
+
+clients_logged() {
+    [ -s "$WORK/clients" ]
+}
+
+# Logs the window manager's list of windows (_NET_CLIENT_LIST) into $WORK/clients as it is now
+# and each time it changes, each line led by its time in ms: one watcher, timestamped as the
+# changes come, so that no polling competes with the program for the CPU or adds its own
+# process starts to a time measured. Returns once the list as it is now is logged.
+watch_client_list() {
+    stdbuf -oL xprop -root -spy _NET_CLIENT_LIST 2>"$WORK/xprop-clients.log" | while IFS= read -r line; do
+        t=${EPOCHREALTIME/./}
+        echo "$((t / 1000)) $line"
+    done >"$WORK/clients" &
+    PIDS+=($!)
+    wait_until 30 clients_logged || fail "xprop logged no window list: $(cat "$WORK/xprop-clients.log")"
 }
 
 # The first visible window that xdotool finds with the search arguments given; empty if none.
@@ -118,28 +152,41 @@ visible_window() {
     xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true
 }
 
-# Whether the window's middle shows 8 x 8 pixels of the drawing area's white: the window has
-# been painted (before, it shows whatever the X server left there, which is never that).
-window_painted() {
-    local w h
-    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
-        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
-    [ "$w" -gt 0 ] || return 1
-    import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
-        awk -F'[ ,:()]+' 'NR > 1 { n++; if ($3 != 255 || $4 != 255 || $5 != 255) bad++ }
-            END { exit !(n == 64 && bad == 0) }'
+# The geometry of window $1 (an X window id, or "root"), as "x y width height": the place of its
+# upper left on the screen, and its size.
+window_geometry() {
+    local which=(-id "$1")
+    [ "$1" = root ] && which=(-root)
+    xwininfo "${which[@]}" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }'
 }
 
-# Whether the window's middle shows 8 x 8 pixels of one colour other than black: a window of
-# another program than this one (a benchmark's floor), with no drawing area, has been painted.
-window_face_painted() {
+# The size of window $1 (window_geometry's), as "width height".
+window_size() {
+    window_geometry "$1" | cut -d' ' -f3,4
+}
+
+# Whether the main window's middle 8 x 8 pixels meet the awk condition $1, over the number of
+# colours among them (colours) and the first one's "r g b" (first).
+window_middle_shows() {
     local w h
-    read -r w h < <(xwininfo -id "$WID" 2>/dev/null |
-        awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w + 0, h + 0 }')
+    read -r w h < <(window_size "$WID" 2>/dev/null)
     [ "$w" -gt 0 ] || return 1
     import -window "$WID" -crop "8x8+$((w / 2))+$((h / 2))" +repage -depth 8 txt:- 2>/dev/null |
-        awk -F'[ ,:()]+' 'NR == 2 { first = $3 " " $4 " " $5 } NR > 1 { n++; if ($3 " " $4 " " $5 != first) bad++ }
-            END { exit !(n == 64 && bad == 0 && first != "0 0 0") }'
+        awk -F'[ ,:()]+' 'NR > 1 { c = $3 " " $4 " " $5; if (n++ == 0) first = c; if (!(c in seen)) { seen[c]; colours++ } }
+            END { exit !(n == 64 && ('"$1"')) }'
+}
+
+# Whether the window's middle shows the drawing area's white: the window has been painted
+# (before, it shows whatever the X server left there, which is never that).
+window_painted() {
+    window_middle_shows 'colours == 1 && first == "255 255 255"'
+}
+
+# Whether the window's middle shows one colour other than black: a window of another program
+# than this one (a benchmark's floor), with no drawing area, has been painted.
+window_face_painted() {
+    window_middle_shows 'colours == 1 && first != "0 0 0"'
 }
 
 window_active() {
@@ -255,19 +302,21 @@ screenshot() {
     import -window "$WID" "$1"
 }
 
-# Takes screenshots into $2 until "$3 ..." (a command given the file) holds, for at most $1
-# seconds: a frame still on its way to the screen is waited for. Returns 1 if it never held.
+# Takes screenshots into $2 until command $3, given the file and then the further arguments,
+# holds, for at most $1 seconds: a frame still on its way to the screen is waited for. Returns 1
+# if it never held.
 screenshot_until() {
     local seconds="$1"
     shift
     wait_until "$seconds" screenshot_shows "$@"
 }
 
-# Takes a screenshot into $1 and tells whether "$2 ..." holds for it.
+# Takes a screenshot into $1 and tells whether command $2, given the file and then the further
+# arguments, holds for it.
 screenshot_shows() {
-    local file="$1"
-    shift
-    screenshot "$file" && "$@" "$file"
+    local file="$1" check="$2"
+    shift 2
+    screenshot "$file" && "$check" "$file" "$@"
 }
 
 # Pixels of the drawing area as "x y r g b" lines, for the region W x H at X, Y of the area.
@@ -277,9 +326,24 @@ area_pixels() {
         awk -v ox="$x" -v oy="$y" -F'[ ,:()]+' 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
 }
 
+# The red marker's colour as an awk function of a pixel's r, g and b: every check for the marker
+# reads it.
+RED_MARKER_AWK='function red(r, g, b) { return r > 200 && g < 60 && b < 60 }'
+
+# "r g b" of pixel ($2, $3) of screenshot $1, in the image's own pixels.
+pixel_at() {
+    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
+        awk -F'[ ,:()]+' 'NR == 2 { print $3, $4, $5 }'
+}
+
+# Whether pixel ($2, $3) of screenshot $1 is the red marker's.
+red_marker_at() {
+    pixel_at "$1" "$2" "$3" | awk "$RED_MARKER_AWK"' { found = red($1, $2, $3) } END { exit !found }'
+}
+
 # The red pixels about area point ($2, $3) in screenshot $1, as "x,y " pairs.
 marker_pixels() {
-    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk '$3 > 200 && $4 < 60 && $5 < 60 { print $1 "," $2 }' |
+    area_pixels "$1" $(($2 - 5)) $(($3 - 5)) 12 12 | awk "$RED_MARKER_AWK"' red($3, $4, $5) { print $1 "," $2 }' |
         sort | tr '\n' ' '
 }
 
@@ -315,7 +379,11 @@ wait_for_last_frame() {
 # Waits up to $1 seconds for the program to end and sets EXIT_STATUS to its exit status;
 # fails the test if it is still running then.
 program_ended() {
-    ! kill -0 "$APP_PID" 2>/dev/null
+    process_ended "$APP_PID"
+}
+
+process_ended() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 wait_for_exit() {
@@ -329,26 +397,26 @@ stop_program() {
     wait "$APP_PID" 2>/dev/null || true
 }
 
+# The main window's frame (_NET_FRAME_EXTENTS) as "left right top bottom"; all 0 without one.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
+    echo "${extents:-0, 0, 0, 0}" | tr -d ,
+}
+
 # Fails the test unless the whole main window, its frame included (as the window manager
 # reports it in _NET_FRAME_EXTENTS; none without one), lies in the middle of the screen's work
 # area (_NET_WORKAREA; the whole screen without a window manager) to within a pixel. Prints the
 # frame's and the area's geometry.
 check_frame_centred() {
-    local info x y w h l=0 r=0 t=0 b=0 ax=0 ay=0 aw ah extents area
-    info=$(xwininfo -id "$WID")
-    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-    w=$(awk '/^  Width:/ { print $2 }' <<<"$info")
-    h=$(awk '/^  Height:/ { print $2 }' <<<"$info")
-    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
-    [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
+    local x y w h l r t b ax=0 ay=0 aw ah area
+    read -r x y w h <<<"$(window_geometry "$WID")"
+    read -r l r t b <<<"$(frame_extents)"
     area=$(xprop -root -notype _NET_WORKAREA | grep -oE '= [0-9]+, [0-9]+, [0-9]+, [0-9]+' || true)
     if [ -n "$area" ]; then
         read -r ax ay aw ah <<<"$(tr -d '=,' <<<"$area")"
     else
-        info=$(xwininfo -root)
-        aw=$(awk '/^  Width:/ { print $2 }' <<<"$info")
-        ah=$(awk '/^  Height:/ { print $2 }' <<<"$info")
+        read -r aw ah <<<"$(window_size root)"
     fi
     local left=$((x - l)) top=$((y - t)) fw=$((w + l + r)) fh=$((h + t + b))
     echo "frame ${fw}x${fh}+${left}+${top} in the area ${aw}x${ah}+${ax}+${ay}"
@@ -392,8 +460,7 @@ monitor_geometry() {
 
 # The main window's client area on the screen, in device pixels, as "x y width height".
 client_geometry() {
-    xwininfo -id "$WID" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print x, y, w, h }'
+    window_geometry "$WID"
 }
 
 client_size_is() {

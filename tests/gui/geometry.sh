@@ -1,5 +1,6 @@
-# The main window's client coordinates as the form itself defines them (src/window/Unit1.h and
-# Unit1.cpp): the one source of the tests' coordinates. Sourced by common.sh. Sets
+# The main window's client coordinates as the form itself defines them (src/window/FormPlaces.h,
+# and Unit1.cpp for which component takes which place): the one source of the tests'
+# coordinates. Sourced by common.sh. Sets
 #   CLIENT_WIDTH, CLIENT_HEIGHT      the client area;
 #   NAME_LEFT, NAME_TOP, NAME_WIDTH, NAME_HEIGHT   for each component NAME of the form (IMAGE,
 #                                    PANEL, LABEL, EDIT, RG, RB1, RB2, PANEL1), in client pixels;
@@ -18,7 +19,7 @@ read_form_geometry() {
     eval "$assignments"
     for name in CLIENT_WIDTH CLIENT_HEIGHT IMAGE_TOP PANEL_TOP LABEL_LEFT EDIT_LEFT RB1_LEFT RB2_LEFT PANEL1_TOP; do
         [ -n "${!name:-}" ] || {
-            echo "FAIL: the form's $name is not where the tests read it, in $FORM_SOURCE/Unit1.h and Unit1.cpp" >&2
+            echo "FAIL: the form's $name is not where the tests read it, in $FORM_SOURCE/FormPlaces.h and Unit1.cpp" >&2
             return 1
         }
     done

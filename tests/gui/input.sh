@@ -22,37 +22,46 @@ click_box() {
     click_at "$(scaled "$BOX_X")" "$(scaled "$BOX_Y")"
 }
 
-# Reads the PRIMARY selection into SELECTION; fails while it holds $1, or nothing.
-primary_changed_from() {
-    SELECTION=$(timeout 10 xclip -o -selection primary -t UTF8_STRING 2>/dev/null) || return 1
-    [ "$SELECTION" != "$1" ]
+# Whether selection $1 (primary, clipboard) holds $2.
+selection_is() {
+    [ "$(timeout 10 xclip -o -selection "$1" -t UTF8_STRING 2>/dev/null)" = "$2" ]
 }
 
-primary_is() {
-    [ "$(timeout 10 xclip -o -selection primary -t UTF8_STRING 2>/dev/null)" = "$1" ]
+# Reads selection $1 into SELECTION; fails while it holds $2, or nothing.
+selection_changed_from() {
+    SELECTION=$(timeout 10 xclip -o -selection "$1" -t UTF8_STRING 2>/dev/null) || return 1
+    [ "$SELECTION" != "$2" ]
 }
 
-# Prints the text box's text as the program holds it once it has handled all input sent before:
-# Ctrl+A selects it all, which puts it in the PRIMARY selection, read from there; End then leaves
-# the caret at the end with nothing selected. A selection of the test's own stands first, so only
-# the program's answer counts. Fails if the program takes no selection (an empty box).
-box_text() {
-    local mark="text-rotation-test: no selection of the program's yet" owner
-    printf '%s' "$mark" | xclip -quiet -selection primary -i >/dev/null 2>&1 &
+# Presses the keys after $1 and $2 and prints what the program then puts in selection $1 once it
+# has handled all input sent before, waiting for that up to $2 seconds; End then leaves the caret
+# at the end with nothing selected. A selection of the test's own stands first, so only the
+# program's answer counts. Returns 2 if that selection could not be made, 1 if the program put
+# nothing there.
+selection_after_keys() {
+    local selection="$1" seconds="$2" mark="text-rotation-test: no selection of the program's yet" owner
+    shift 2
+    printf '%s' "$mark" | xclip -quiet -selection "$selection" -i >/dev/null 2>&1 &
     owner=$!
-    if ! wait_until 30 primary_is "$mark"; then
+    if ! wait_until 30 selection_is "$selection" "$mark"; then
         kill "$owner" 2>/dev/null || true
-        return 1
+        return 2
     fi
-    xdotool key --clearmodifiers ctrl+a
-    # A long text takes the program a while to lay out on a busy machine.
+    xdotool key --clearmodifiers "$@"
     local taken=0
-    wait_until 60 primary_changed_from "$mark" && taken=1
+    wait_until "$seconds" selection_changed_from "$selection" "$mark" && taken=1
     xdotool key --clearmodifiers End
     kill "$owner" 2>/dev/null || true
     wait "$owner" 2>/dev/null || true
     [ "$taken" = 1 ] || return 1
     printf '%s' "$SELECTION"
+}
+
+# Prints the text box's text as the program holds it once it has handled all input sent before:
+# Ctrl+A selects it all, which puts it in the PRIMARY selection. Fails if the program takes no
+# selection (an empty box). A long text takes the program a while to lay out on a busy machine.
+box_text() {
+    selection_after_keys primary 60 ctrl+a
 }
 
 # Types $1 into the text box as a user would, after a click that empties it, and returns once
@@ -74,12 +83,19 @@ clipboard_holds() {
     timeout 10 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | cmp -s - "$1"
 }
 
+# Owns the clipboard with the UTF-8 text of file $1 until killed, once it holds it; the pid in
+# CLIPBOARD_PID.
+offer_clipboard() {
+    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
+    CLIPBOARD_PID=$!
+    PIDS+=("$CLIPBOARD_PID")
+    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard: $(cat "$WORK/xclip.log")"
+}
+
 # Sends a paste of the UTF-8 text in file $1 into the text box (emptied by the click first), as
 # a user would from the clipboard, without waiting for the program to take it.
 send_paste() {
-    xclip -quiet -selection clipboard -t UTF8_STRING -i "$1" >"$WORK/xclip.log" 2>&1 &
-    PIDS+=($!)
-    wait_until 30 clipboard_holds "$1" || fail "xclip did not take the clipboard: $(cat "$WORK/xclip.log")"
+    offer_clipboard "$1"
     click_box
     xdotool key --clearmodifiers ctrl+v
 }

@@ -15,8 +15,10 @@ TEXT="Привет, мир"
 PIVOT="300 200" # in the drawing area
 READOUT="X: 300; Y: 200"
 
-# $1 times each further argument, rounded up: the first device pixel of a logical position.
-device() {
+# $1 times each further argument, rounded up: the first device pixel of a logical position,
+# which maps back to it (a press there reports that pixel), and the device pixels a logical
+# size spans.
+device_rounded_up() {
     local f="$1"
     shift
     awk -v f="$f" -v list="$*" 'BEGIN { n = split(list, a, " ")
@@ -30,14 +32,13 @@ factor_of() {
 # Moves the window onto monitor $1 and waits for its client area to follow the factor; fails
 # unless the window, frame included, lies on that monitor and the strip shows inside it.
 move_to() {
-    local f mx my mw mh x y w h l=0 r=0 t=0 b=0 extents
+    local f mx my mw mh x y w h l r t b
     f=$(factor_of "$1")
     read -r mx my mw mh <<<"$(monitor_geometry "$1")"
     xdotool windowmove "$WID" $((mx + 40)) $((my + 40))
-    wait_for_client_size $(device "$f" "$CLIENT_WIDTH" "$CLIENT_HEIGHT") "on monitor $1"
+    wait_for_client_size $(device_rounded_up "$f" "$CLIENT_WIDTH" "$CLIENT_HEIGHT") "on monitor $1"
     read -r x y w h <<<"$(client_geometry)"
-    extents=$(xprop -id "$WID" -notype _NET_FRAME_EXTENTS | grep -oE '[0-9]+, [0-9]+, [0-9]+, [0-9]+$' || true)
-    [ -z "$extents" ] || read -r l r t b <<<"${extents//,/}"
+    read -r l r t b <<<"$(frame_extents)"
     [ $((x - l)) -ge "$mx" ] && [ $((y - t)) -ge "$my" ] &&
         [ $((x + w + r)) -le $((mx + mw)) ] && [ $((y + h + b)) -le $((my + mh)) ] ||
         fail "on monitor $1 (${mw}x$mh+$mx+$my) the window ${w}x$h+$x+$y with its frame is not whole"
@@ -45,24 +46,18 @@ move_to() {
     # above it is white.
     screenshot "$WORK/moved.png"
     local strip panel
-    strip=$(pixel_at "$WORK/moved.png" $(device "$f" $((PANEL1_LEFT + 10)) $((PANEL1_TOP + PANEL1_HEIGHT / 2))))
-    panel=$(pixel_at "$WORK/moved.png" $(device "$f" $(((RG_LEFT + RG_WIDTH + LABEL_LEFT) / 2)) $((PANEL_TOP + 10))))
+    strip=$(pixel_at "$WORK/moved.png" $(device_rounded_up "$f" $((PANEL1_LEFT + 10)) $((PANEL1_TOP + PANEL1_HEIGHT / 2))))
+    panel=$(pixel_at "$WORK/moved.png" $(device_rounded_up "$f" $(((RG_LEFT + RG_WIDTH + LABEL_LEFT) / 2)) $((PANEL_TOP + 10))))
     [ "$strip" = "$panel" ] && [ "$strip" != "255 255 255" ] ||
         fail "on monitor $1 the strip shows ($strip), not the window's face ($panel)"
     echo "monitor $1 (factor $f): client ${w}x$h+$x+$y, whole with its frame, the strip inside"
-}
-
-# "r g b" of device pixel ($2, $3) of screenshot $1.
-pixel_at() {
-    convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- |
-        awk -F'[ ,:()]+' 'NR == 2 { print $3, $4, $5 }'
 }
 
 # A checksum of the drawing area's device pixels in screenshot $2 at factor $1: rows wholly
 # the area's, from the first below the top strip to the last above the bottom one.
 area_sum() {
     local top bottom width
-    read -r top width <<<"$(device "$1" "$AREA_TOP" "$IMAGE_WIDTH")"
+    read -r top width <<<"$(device_rounded_up "$1" "$AREA_TOP" "$IMAGE_WIDTH")"
     bottom=$(awk -v f="$1" -v b="$PANEL1_TOP" 'BEGIN { print int(b * f) }')
     convert "$2" -crop "${width}x$((bottom - top))+0+$top" +repage -depth 8 rgb:- | md5sum
 }
@@ -83,7 +78,7 @@ wait_for_area_like() {
 
 # The bottom strip's text, "X: <x>; Y: <y>", as a screen reader reads it.
 strip_reads() {
-    STRIP_SHOWN=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //')
+    STRIP_SHOWN=$(strip_text)
     [ "$STRIP_SHOWN" = "$1" ]
 }
 
@@ -96,18 +91,14 @@ wait_for_strip() {
 # last frame's screenshot as $2.
 run_at_pivot() {
     local f="$1" p q
-    read -r p q <<<"$(device "$f" ${PIVOT% *} $((${PIVOT#* } + AREA_TOP)))"
+    read -r p q <<<"$(device_rounded_up "$f" ${PIVOT% *} $((${PIVOT#* } + AREA_TOP)))"
     xdotool mousemove --window "$WID" "$p" "$q"
     wait_for_strip "$READOUT" "factor $f, device ($p, $q)"
     click_at "$p" "$q"
     wait_for_title "$READOUT | 0 градусов" "factor $f: the run from device ($p, $q)"
     wait_for_strip "$READOUT" "factor $f, after the run"
     screenshot "$2"
-    local rgb r g b
-    rgb=$(pixel_at "$2" "$p" "$q")
-    read -r r g b <<<"$rgb"
-    [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ||
-        fail "factor $f, device ($p, $q): pixel ($rgb) is not the red marker"
+    red_marker_at "$2" "$p" "$q" || fail "factor $f, device ($p, $q): pixel ($(pixel_at "$2" "$p" "$q")) is not the red marker"
     echo "factor $f, device ($p, $q): a run about ($PIVOT), the strip's readout, the marker on the pixel"
 }
 

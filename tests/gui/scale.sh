@@ -23,22 +23,15 @@ expected_pivot() {
         printf "X: %d; Y: %d", x, y }'
 }
 
-# Device pixel (x f, y f) of logical pixel (x, y), as "p q".
-device() {
+# Logical point (x, y) times factor $1, rounded down, as "p q": the device pixel the point lies
+# in, for a place inside a component or a distance, where any of a logical pixel's will do.
+device_rounded_down() {
     awk -v f="$1" -v x="$2" -v y="$3" 'BEGIN { printf "%d %d", x * f, y * f }'
-}
-
-# Every caption the window shows, one a line, from the program's start on.
-spy_captions() {
-    : >"$WORK/captions"
-    stdbuf -oL xprop -spy -id "$WID" -notype _NET_WM_NAME >"$WORK/captions" 2>/dev/null &
-    PIDS+=($!)
-    wait_until 30 test -s "$WORK/captions" || fail "xprop logged no caption"
 }
 
 # Whether a run's first caption has come after line $1 of the log; sets CAPTION to it.
 run_started_after() {
-    CAPTION=$(tail -n +"$(($1 + 1))" "$WORK/captions" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
+    CAPTION=$(tail -n +"$(($1 + 1))" "$WORK/captions.log" | grep -o '"X: .* | 360 градусов"' | head -n 1 | tr -d '"')
     [ -n "$CAPTION" ]
 }
 
@@ -55,16 +48,10 @@ settle() {
     wait_until 30 title_like "*| 0 градусов" || true
 }
 
-# Whether device pixel (p, q) of screenshot $3 is the red marker's.
-marker_at() {
-    convert "$3" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
-        awk -F'[ ,:()]+' 'NR == 2 { exit !($3 > 200 && $4 < 60 && $5 < 60) }'
-}
-
 press_in_area() {
     local f="$1" p="$2" q="$3" pivot caption seen
     pivot=$(expected_pivot "$f" "$p" "$q")
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     click_at "$p" "$q"
     caption=$(first_caption_after "$seen")
     if [ "$caption" != "$pivot | 360 градусов" ]; then
@@ -72,9 +59,8 @@ press_in_area() {
         settle
         return
     fi
-    screenshot_until 30 "$WORK/marker.png" marker_at "$p" "$q" ||
-        miss "factor $f, device ($p, $q): pixel ($(convert "$WORK/marker.png" -crop "1x1+$p+$q" +repage \
-            -depth 8 txt:- | tail -n 1)) is not the red marker"
+    screenshot_until 30 "$WORK/marker.png" red_marker_at "$p" "$q" ||
+        miss "factor $f, device ($p, $q): pixel ($(pixel_at "$WORK/marker.png" "$p" "$q")) is not the red marker"
     # The run's last caption stays; the area takes presses again after it.
     wait_for_title "$pivot | 0 градусов" "factor $f: run from ($p, $q) did not end"
     echo "factor $f, device ($p, $q): $pivot, marker on the pixel"
@@ -85,18 +71,13 @@ press_in_area() {
 press_outside_area() {
     local f="$1" p="$2" q="$3" seen caption inside
     inside=$(expected_pivot "$f" "$p" $((q + 1)))
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     click_at "$p" "$q"
     click_at "$p" $((q + 1))
     caption=$(first_caption_after "$seen")
     [ "$caption" = "$inside | 360 градусов" ] || miss "factor $f, device ($p, $q): started '$caption'"
     settle
     echo "factor $f, device ($p, $q): no run"
-}
-
-# The bottom strip's text, "X: <x>; Y: <y>", or its bare name before any readout.
-strip_text() {
-    /usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "status bar" | sed 's/^[^:]*: //'
 }
 
 strip_reads() {
@@ -165,9 +146,9 @@ first_strip_told() {
 # run's pivot is the strip's readout.
 jump_in() {
     local f="$1" p="$2" q="$3" pivot="$4" place fx fy told shown="" seen caption
-    local below=$((q + $(device "$f" 10 10 | cut -d' ' -f2)))
+    local below=$((q + $(device_rounded_down "$f" 10 10 | cut -d' ' -f2)))
     for place in "${PANEL_PLACES[@]}"; do
-        read -r fx fy <<<"$(device "$f" $place)"
+        read -r fx fy <<<"$(device_rounded_down "$f" $place)"
         set_readout "$f" "$p" "$below"
         told=$(wc -l <"$WORK/told")
         xdotool mousemove --window "$WID" "$fx" "$fy" mousemove --window "$WID" "$p" "$q"
@@ -186,7 +167,7 @@ jump_in() {
     done
     echo "factor $f, device ($p, $q) from the top panel: strip '$shown'"
     [ -n "${5:-}" ] || return 0
-    seen=$(wc -l <"$WORK/captions")
+    seen=$(wc -l <"$WORK/captions.log")
     xdotool click 1
     caption=$(first_caption_after "$seen")
     if [ "$caption" != "$shown | 360 градусов" ]; then
@@ -201,7 +182,7 @@ jump_in() {
 for f in 1.25 1.5 2; do
     QT_SCALE_FACTOR="$f" start_program
     SCALE="$f"
-    spy_captions
+    log_captions
     type_into_box "abc"
     start_listener
     # Device pixels the area spans: columns [0, width f), rows [top f, (top + height) f).

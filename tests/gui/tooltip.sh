@@ -9,8 +9,7 @@ start_accessibility_bus
 start_program
 
 PROMPT="Введите текст"
-read -r win_x win_y < <(xwininfo -id "$WID" | awk '/Absolute upper-left X/ { x = $NF }
-    /Absolute upper-left Y/ { y = $NF } END { print x, y }')
+read -r win_x win_y _ < <(window_geometry "$WID")
 
 no_other_window() { [ -z "$(other_window)" ]; }
 
@@ -35,9 +34,7 @@ tip_gone() { [ "$(other_window)" != "$TIP" ]; }
 # reading the prompt, and still there a second later.
 check_tooltip() {
     local x="$1" y="$2" what="$3" tx ty tw th
-    read -r tx ty tw th < <(xwininfo -id "$TIP" | awk '/Absolute upper-left X/ { x = $NF }
-        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
-        END { print x, y, w, h }')
+    read -r tx ty tw th < <(window_geometry "$TIP")
     local px=$((win_x + x)) py=$((win_y + y))
     echo "$what: tooltip ${tw}x$th at ($tx, $ty), pointer at ($px, $py)"
     local right=$((EDIT_LEFT + EDIT_WIDTH - 1)) bottom=$((EDIT_TOP + EDIT_HEIGHT - 1))
@@ -50,7 +47,7 @@ check_tooltip() {
     colours=$(convert "$WORK/tip.png" -format '%k' info:)
     [ "$colours" -ge 3 ] || fail "$what: the tooltip shows $colours colours: nothing written on it"
     local text
-    text=$(/usr/bin/python3 "$(dirname "$0")/accessible.py" "$APP_PID" "tool tip") ||
+    text=$(accessible_text "tool tip") ||
         fail "$what: no tooltip on the accessibility bus"
     [ "$text" = "$PROMPT" ] || fail "$what: the tooltip reads '$text', not '$PROMPT'"
     ! wait_until 1 tip_gone || fail "$what: the tooltip went within a second"

@@ -88,6 +88,17 @@ holds() {
     done
 }
 
+# Whether package.sh has started the processes named after $1 (the case) and $2 (its log);
+# fails the test, showing the log, if package.sh has ended instead.
+package_holds() {
+    local case="$1" log="$2"
+    shift 2
+    holds "$@" && return 0
+    process_ended "$PACKAGE_PID" || return 1
+    cat "$log" >&2
+    fail "$case: package.sh ended before $* were running"
+}
+
 # "PID COMMAND" for every process in any of the namespaces listed in $1 (as /proc/PID/ns/* read).
 in_namespaces() {
     local p kind ns
@@ -98,6 +109,12 @@ in_namespaces() {
         done
     done
     true
+}
+
+# Whether no process runs in the namespaces listed in $1; sets NAMESPACES_LEFT to those that do.
+namespaces_empty() {
+    NAMESPACES_LEFT=$(in_namespaces "$1")
+    [ -z "$NAMESPACES_LEFT" ]
 }
 
 # What this test can see that package.sh could leave: mounts, and files in /tmp, the work
@@ -123,16 +140,7 @@ kill_case() {
     local reader=$!
     bash "$HERE/package.sh" "$SOURCE" "$BUILD" >"$out" 2>&1 &
     PACKAGE_PID=$!
-    local seen=""
-    for _ in $(seq 1200); do
-        holds "$@" && seen=1 && break
-        kill -0 "$PACKAGE_PID" 2>/dev/null || {
-            cat "$log" >&2
-            fail "$case: package.sh ended before $* were running"
-        }
-        sleep 0.1
-    done
-    [ -n "$seen" ] || fail "$case: $* were not running within 120 s"
+    wait_until 120 package_holds "$case" "$log" "$@" || fail "$case: $* were not running within 120 s"
     # The PID and mount namespaces of everything package.sh has started, but this test's own.
     local running namespaces
     running=$(descendants "$PACKAGE_PID")
@@ -152,21 +160,13 @@ kill_case() {
         kill -KILL "$init"
     fi
 
-    for _ in $(seq 100); do
-        kill -0 "$reader" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$reader" 2>/dev/null && fail "$case: package.sh's output is still held open 5 s after the kill"
+    wait_until 5 process_ended "$reader" || fail "$case: package.sh's output is still held open 5 s after the kill"
     wait "$PACKAGE_PID" 2>/dev/null || true
     PACKAGE_PID=""
     # The kernel ends a PID namespace's processes one by one; give it 5 s.
     local left
-    for _ in $(seq 50); do
-        left=$(in_namespaces "$namespaces")
-        [ -z "$left" ] && break
-        sleep 0.1
-    done
-    [ -z "$left" ] || fail "$case: package.sh's processes still run 5 s after the kill: $left"
+    wait_until 5 namespaces_empty "$namespaces" ||
+        fail "$case: package.sh's processes still run 5 s after the kill: $NAMESPACES_LEFT"
     # Only what is new: mounts of this machine's that went meanwhile also go from this namespace.
     left=$(comm -13 <(echo "$before") <(traces))
     [ -z "$left" ] || fail "$case: left behind: $left"

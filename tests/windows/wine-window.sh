@@ -58,11 +58,6 @@ read_text() {
     tesseract "$WORK/ocr.png" - -l rus --psm 6 2>/dev/null
 }
 
-# The width and height of window $1, as "W H".
-window_size() {
-    xwininfo -id "$1" | awk '/^  Width:/ { w = $2 } /^  Height:/ { h = $2 } END { print w, h }'
-}
-
 # Whether OCR reads, in the region X Y W H ($2 to $5) of window $1 as it shows now, every phrase
 # after those; sets TEXT_READ to what it read. A region of "all" is the whole window.
 window_reads() {
