@@ -5,8 +5,11 @@
 
 #include "Unit1.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+
+#include <cstdio>
+#include <functional>
 
 // How long the window may take to be activated.
 inline constexpr int ActivationPatienceMs = 5000;
@@ -28,4 +31,19 @@ inline void UseOffscreenUnlessGiven()
     while (!window.isActiveWindow() && waited.elapsed() < ActivationPatienceMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return window.isActiveWindow();
+}
+
+/* Runs `bench` on the main window once it is shown and activated, in an application of its own;
+   exits 2 when the window is not activated, as nothing could be measured then. */
+inline int RunOnShownWindow(char **argv, const std::function<int(TMain &)> &bench)
+{
+    UseOffscreenUnlessGiven();
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    TMain window;
+    if (!ShowAndActivate(window)) {
+        std::fprintf(stderr, "the window was not activated within %d ms\n", ActivationPatienceMs);
+        return 2;
+    }
+    return bench(window);
 }

@@ -78,25 +78,20 @@ double grownMiB(const char *name, QWidget *box, Round round)
 
 int main(int, char **argv)
 {
-    UseOffscreenUnlessGiven();
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    TMain window;
-    // Without its activation the box would not take the texts: nothing would be measured.
-    if (!ShowAndActivate(window)) {
-        std::fprintf(stderr, "the window was not activated within %d ms\n", ActivationPatienceMs);
-        return 2;
-    }
-    window.Edit->setFocus();
-    window.Edit->clear();
-    QGuiApplication::clipboard()->setText(repeated(QStringLiteral("a"), LongestText));
+    return RunOnShownWindow(argv, [](TMain &window) {
+        window.Edit->setFocus();
+        window.Edit->clear();
+        QGuiApplication::clipboard()->setText(repeated(QStringLiteral("a"), LongestText));
 
-    std::printf("resident memory (MiB), %d rounds with the longest text (%d units)\n", Rounds,
-                LongestText);
-    std::printf("%-34s %10s %10s %10s %8s\n", "round", "after 50", "after 300", "grown", "target");
-    const double deleted = grownMiB("paste, select all, delete", window.Edit, pasteSelectDelete);
-    const double over = grownMiB("select all, paste over", window.Edit, selectPasteOver);
-    const bool met = deleted >= 0 && deleted <= TargetMiB && over >= 0 && over <= TargetMiB;
-    std::printf("targets: %s\n", met ? "met" : "MISSED");
-    return met ? 0 : 1;
+        std::printf("resident memory (MiB), %d rounds with the longest text (%d units)\n", Rounds,
+                    LongestText);
+        std::printf("%-34s %10s %10s %10s %8s\n", "round", "after 50", "after 300", "grown",
+                    "target");
+        const double deleted =
+            grownMiB("paste, select all, delete", window.Edit, pasteSelectDelete);
+        const double over = grownMiB("select all, paste over", window.Edit, selectPasteOver);
+        const bool met = deleted >= 0 && deleted <= TargetMiB && over >= 0 && over <= TargetMiB;
+        std::printf("targets: %s\n", met ? "met" : "MISSED");
+        return met ? 0 : 1;
+    });
 }

@@ -42,28 +42,21 @@ double worstOffset(TMain &window, Qt::TimerType type)
 
 int main(int, char **argv)
 {
-    UseOffscreenUnlessGiven();
-    int qtArgc = 1;
-    QApplication application(qtArgc, argv);
-    TMain window;
-    // Without its activation the box would not take the texts: nothing would be measured.
-    if (!ShowAndActivate(window)) {
-        std::fprintf(stderr, "the window was not activated within %d ms\n", ActivationPatienceMs);
-        return 2;
-    }
-    window.Edit->setText(QStringLiteral("Привет"));
+    return RunOnShownWindow(argv, [](TMain &window) {
+        window.Edit->setText(QStringLiteral("Привет"));
 
-    double precise = 0;
-    double coarse = 0;
-    for (int i = 0; i < Runs; ++i) {
-        precise = std::max(precise, worstOffset(window, Qt::PreciseTimer));
-        coarse = std::max(coarse, worstOffset(window, Qt::CoarseTimer));
-    }
-    std::printf("tick schedule over %d runs: largest offset from press + k x 100 ms\n", Runs);
-    std::printf("  program timer (precise) %6.2f ms\n  coarse timer (floor)    %6.2f ms\n"
-                "  ratio                   %6.2f\n",
-                precise, coarse, precise / coarse);
-    const bool met = precise <= TargetMs;
-    std::printf("target: <= %.0f ms: %s\n", TargetMs, met ? "met" : "MISSED");
-    return met ? 0 : 1;
+        double precise = 0;
+        double coarse = 0;
+        for (int i = 0; i < Runs; ++i) {
+            precise = std::max(precise, worstOffset(window, Qt::PreciseTimer));
+            coarse = std::max(coarse, worstOffset(window, Qt::CoarseTimer));
+        }
+        std::printf("tick schedule over %d runs: largest offset from press + k x 100 ms\n", Runs);
+        std::printf("  program timer (precise) %6.2f ms\n  coarse timer (floor)    %6.2f ms\n"
+                    "  ratio                   %6.2f\n",
+                    precise, coarse, precise / coarse);
+        const bool met = precise <= TargetMs;
+        std::printf("target: <= %.0f ms: %s\n", TargetMs, met ? "met" : "MISSED");
+        return met ? 0 : 1;
+    });
 }
