@@ -1,6 +1,6 @@
 #include "DrawnOutlines.h"
 
-#include "GlyphSet.h"
+#include "Outlines.h"
 
 #include <QPaintDevice>
 #include <QPaintEngine>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outlines.h"
 #include "TextInk.h"
 
 #include <QHash>
@@ -17,12 +18,6 @@ class QTextLayout;
 
 // How far, in em, a glyph's outline may stray from its origin.
 inline constexpr qreal GlyphReachMargin = 4;
-
-/* Whether any of `box` lies within `reach` of the origin. */
-bool BoxReaches(const QRectF &box, qreal reach);
-
-/* The subpaths of `path`, in its order, each with `path`'s fill rule. */
-QList<QPainterPath> Subpaths(const QPainterPath &path);
 
 // The glyphs of a laid-out text that can reach the picture, each once, and the paths that fill
 // them. Exact by construction: a glyph is left out only when its outline lies wholly beyond
