@@ -81,6 +81,8 @@ private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText_data();
     void shouldDrawEveryTextAsQtsPainterDrawsTheWholeText();
+    void shouldDrawATextAsQtsPainterDoesFromAPivotAtAnAngle_data();
+    void shouldDrawATextAsQtsPainterDoesFromAPivotAtAnAngle();
     void shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut();
     void shouldDrawATextTheSameWhateverWasDrawnBefore();
     void shouldPaintOverlappingGlyphsAsTheUnionOfTheirInks_data();
@@ -175,6 +177,31 @@ void TestTextInk::shouldDrawEveryTextAsQtsPainterDrawsTheWholeText()
             differenceFromQt(m_picture, {text}, pivot, {0, 900, 1450, 1800, 3290});
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+}
+
+void TestTextInk::shouldDrawATextAsQtsPainterDoesFromAPivotAtAnAngle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QPoint>("pivot");
+    QTest::addColumn<int>("escapement");
+    // The ideograph's font winds its outlines the other way from the Tibetan one's. Turned
+    // round, a glyph comes out a grey level darker wherever it covers part of a pixel, and
+    // here one such pixel, on no other dark one, crosses from light to dark.
+    const QString windings = repeated(QStringLiteral("\u0F40\u71F0\u0660%\u0F42"), 22);
+    QTest::newRow("outlines wound either way") << windings << QPoint(344, 203) << 200;
+    QTest::newRow("outlines wound either way, from a corner")
+        << windings << QPoint(687, 406) << 1100;
+}
+
+// Frames found to differ from Qt's painter's at one pivot and angle alone.
+void TestTextInk::shouldDrawATextAsQtsPainterDoesFromAPivotAtAnAngle()
+{
+    QFETCH(QString, text);
+    QFETCH(QPoint, pivot);
+    QFETCH(int, escapement);
+    const OpenTypeNotesDropped dropped;
+    const QString difference = differenceFromQt(m_picture, {text}, pivot, {escapement});
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestTextInk::shouldDrawTheNewestTextWhenTextsChangeWhileLaidOut()

@@ -42,21 +42,26 @@ qreal signedArea(const QPainterPath &path)
     return area;
 }
 
-// `outline` turned so that its ink has a positive winding number: glyph outlines wind one way
-// or the other depending on the font's format, the same way for every glyph of one font.
-QPainterPath positivelyWound(QPainterPath outline)
+// Whether `path` winds the way whose ink has a positive winding number. Glyph outlines wind
+// one way or the other depending on the font's format. They are filled as they wind: Qt's
+// rasterizer rounds a pixel's coverage down one way and up the other, so a glyph turned round
+// comes out a grey level off the one Qt's painter draws.
+bool windsPositively(const QPainterPath &path)
 {
-    if (signedArea(outline) < 0)
-        outline = outline.toReversed();
+    return signedArea(path) >= 0;
+}
+
+QPainterPath windingFilled(QPainterPath outline)
+{
     outline.setFillRule(Qt::WindingFill);
     return outline;
 }
 
-// Positively wound `outlines` split a glyph at a time: a subpath whose box lies strictly
+// `outlines`, all wound one way, split a glyph at a time: a subpath whose box lies strictly
 // within the first box of the glyph before it belongs to that glyph, as its holes do. A glyph
-// that comes out with no positive area would be a hole parted from its glyph, which alone
-// would fill: then the outlines are left whole.
-QList<QPainterPath> glyphsOf(const QPainterPath &outlines)
+// that comes out wound the other way would be a hole parted from its glyph, which alone would
+// fill: then the outlines are left whole.
+QList<QPainterPath> glyphsOf(const QPainterPath &outlines, bool positive)
 {
     QList<QPainterPath> glyphs;
     QRectF firstBox;
@@ -70,7 +75,7 @@ QList<QPainterPath> glyphsOf(const QPainterPath &outlines)
         }
     }
     for (const QPainterPath &glyph : glyphs)
-        if (signedArea(glyph) <= 0)
+        if (signedArea(glyph) == 0 || windsPositively(glyph) != positive)
             return {outlines};
     return glyphs;
 }
@@ -92,8 +97,9 @@ void GlyphSet::addOutlines(const QPainterPath &outlines, qreal em)
 {
     if (outlines.isEmpty())
         return;
-    for (QPainterPath &glyph : glyphsOf(positivelyWound(outlines)))
-        m_placedGlyphs.try_emplace({elementsOf(glyph), em}, std::move(glyph));
+    const bool positive = windsPositively(outlines);
+    for (QPainterPath &glyph : glyphsOf(windingFilled(outlines), positive))
+        m_placedGlyphs.try_emplace({elementsOf(glyph), em}, Outline{std::move(glyph), positive});
 }
 
 void GlyphSet::add(const QGlyphRun &run)
@@ -106,7 +112,7 @@ void GlyphSet::add(const QGlyphRun &run)
         // Far-off glyphs are left before their outline is fetched.
         if (std::hypot(at.x(), at.y()) > m_reach + m_fontSizes[size_t(font)] * GlyphReachMargin)
             continue;
-        const QPainterPath &outline = outlineOf(font, indexes[g]);
+        const QPainterPath &outline = outlineOf(font, indexes[g]).path;
         if (outline.isEmpty() || !BoxReaches(outline.boundingRect().translated(at), m_reach))
             continue;
         m_glyphs.insert({font, indexes[g], at.x(), at.y()});
@@ -116,18 +122,21 @@ void GlyphSet::add(const QGlyphRun &run)
 QList<QPainterPath> GlyphSet::joined() const
 {
     // Glyphs piled up by the thousand (a letter under dozens of different marks, over and
-    // over) fill far faster a stretch at a time than as one path.
+    // over) fill far faster a stretch at a time than as one path. Glyphs wound one way and
+    // glyphs wound the other are filled apart, as they would cancel each other where they meet.
     const bool piledUp = m_glyphs.size() + m_placedGlyphs.size() > MostGlyphsInOnePath;
-    std::map<qint64, QPainterPath> stretches;
-    const auto addTo = [&](qreal x, qreal em, const QPainterPath &outline) {
-        QPainterPath &path = stretches[piledUp ? qint64(std::floor(x / em)) : 0];
+    std::map<std::pair<qint64, bool>, QPainterPath> stretches;
+    const auto addTo = [&](qreal x, qreal em, bool positive, const QPainterPath &outline) {
+        QPainterPath &path = stretches[{piledUp ? qint64(std::floor(x / em)) : 0, positive}];
         path.setFillRule(Qt::WindingFill);
         path.addPath(outline);
     };
-    for (const auto &[font, index, x, y] : m_glyphs)
-        addTo(x, m_fontSizes[size_t(font)], m_outlines.value({font, index}).translated(x, y));
+    for (const auto &[font, index, x, y] : m_glyphs) {
+        const Outline outline = m_outlines.value({font, index});
+        addTo(x, m_fontSizes[size_t(font)], outline.positive, outline.path.translated(x, y));
+    }
     for (const auto &[key, glyph] : m_placedGlyphs)
-        addTo(glyph.boundingRect().left(), key.second, glyph);
+        addTo(glyph.path.boundingRect().left(), key.second, glyph.positive, glyph.path);
     QList<QPainterPath> paths;
     for (auto &[stretch, path] : stretches)
         paths << std::move(path);
@@ -144,14 +153,16 @@ int GlyphSet::fontIndex(const QRawFont &font)
     return int(m_fonts.size() - 1);
 }
 
-// The glyph's outline, with a positive winding number.
-const QPainterPath &GlyphSet::outlineOf(int font, quint32 index)
+// The glyph's outline, wound as its font winds it.
+const GlyphSet::Outline &GlyphSet::outlineOf(int font, quint32 index)
 {
     const auto key = std::make_pair(font, index);
     auto it = m_outlines.find(key);
     if (it != m_outlines.end())
         return *it;
-    return *m_outlines.insert(key, positivelyWound(m_fonts[size_t(font)].pathForGlyph(index)));
+    QPainterPath path = windingFilled(m_fonts[size_t(font)].pathForGlyph(index));
+    const bool positive = windsPositively(path);
+    return *m_outlines.insert(key, Outline{std::move(path), positive});
 }
 
 void CollectGlyphs(const QTextLayout &layout, QStringView text, qreal reach, qreal em,

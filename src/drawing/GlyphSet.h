@@ -34,23 +34,30 @@ public:
     /* Adds the outlines of glyphs of one font, already in place, as Qt's painter fills them,
        without what lies wholly beyond the reach; `em` is the font's size. */
     void addOutlines(const QPainterPath &outlines, qreal em);
-    /* The set as paths, filled with the winding rule: one, or one per em-wide stretch of the
-       cell beyond a thousand glyphs. The paths depend only on the set, not on the order the
-       glyphs came in. */
+    /* The set as paths, filled with the winding rule, each glyph wound as its font winds it:
+       one for the glyphs wound each way, or such a pair per em-wide stretch of the cell beyond
+       a thousand glyphs. The paths depend only on the set, not on the order the glyphs came
+       in. */
     QList<QPainterPath> joined() const;
 
 private:
+    // A glyph's outline and which way it winds.
+    struct Outline {
+        QPainterPath path;
+        bool positive = true;
+    };
+
     int fontIndex(const QRawFont &font);
-    const QPainterPath &outlineOf(int font, quint32 index);
+    const Outline &outlineOf(int font, quint32 index);
 
     qreal m_reach;
     std::vector<QRawFont> m_fonts;
     std::vector<qreal> m_fontSizes;
-    QHash<std::pair<int, quint32>, QPainterPath> m_outlines;
+    QHash<std::pair<int, quint32>, Outline> m_outlines;
     std::set<std::tuple<int, quint32, qreal, qreal>> m_glyphs;
     // Outlines added in place, a glyph at a time, each glyph kept once: keyed by its elements
     // and its font's size.
-    std::map<std::pair<std::vector<qreal>, qreal>, QPainterPath> m_placedGlyphs;
+    std::map<std::pair<std::vector<qreal>, qreal>, Outline> m_placedGlyphs;
 };
 
 /* Adds the glyphs of every line of `layout` (laid out from `text` in a font `em` pixels large)
