@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The longest text the box holds, at its costliest to draw (one letter under 32,766 combining
-# marks), pasted in a real window: the run still ends on time, 37 captions in order.
+# marks), pasted in a real window: the run plays out whole, 37 captions in order, and the text is
+# drawn. What a frame of it costs is the frame bench's ("a + 32766 marks"): the run's length in
+# real time would measure the machine's load as much as the program.
 source "$(dirname "$0")/common.sh"
 command -v xclip >/dev/null || fail "xclip is missing (scripts/test installs it)"
 start_display
@@ -11,14 +13,9 @@ awk 'BEGIN { printf "a"; for (i = 0; i < 32766; i++) printf "\314\201" }' >"$WOR
 paste_into_box "$WORK/text"
 log_captions
 
-pressed=$(date +%s%N)
 click_in_area 300 200
 wait_for_logged_end 8
 check_clockwise_captions 300 200
-last=$(awk '/"X: / { t = $1 } END { print t }' "$WORK/captions.log")
-awk -v p="$pressed" -v l="$last" 'BEGIN {
-        printf "last caption %.2f s after the press\n", (l - p) / 1e9
-        exit (l - p <= 3.8e9) ? 0 : 1 }' || fail "the run ended late"
 
 # The pasted text was drawn: the letter's ink right of and below the pivot.
 screenshot "$WORK/after.png"
