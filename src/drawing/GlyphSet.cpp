@@ -74,9 +74,11 @@ QList<QPainterPath> glyphsOf(const QPainterPath &outlines, bool positive)
             glyphs.back().addPath(subpath);
         }
     }
-    for (const QPainterPath &glyph : glyphs)
-        if (signedArea(glyph) == 0 || windsPositively(glyph) != positive)
+    for (const QPainterPath &glyph : glyphs) {
+        const qreal area = signedArea(glyph);
+        if (area == 0 || (area > 0) != positive)
             return {outlines};
+    }
     return glyphs;
 }
 
