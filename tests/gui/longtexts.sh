@@ -34,14 +34,18 @@ alternating() {
 # pictures in the order seen, each run of one once.
 caret_blinks() {
     RUNS=()
-    local now deadline=$((${EPOCHREALTIME/./} + 20000000))
-    while ! alternating && [ "${EPOCHREALTIME/./}" -lt "$deadline" ]; do
-        now=$(import -window "$WID" -crop "${EDIT_WIDTH}x${EDIT_HEIGHT}+${EDIT_LEFT}+${EDIT_TOP}" +repage rgb:- |
-            md5sum | cut -c1-12)
-        [ ${#RUNS[@]} -gt 0 ] && [ "${RUNS[-1]}" = "$now" ] || RUNS+=("$now")
-        sleep 0.05
-    done
+    wait_until 20 box_picture_alternates || true
     echo "${RUNS[*]}"
+    alternating
+}
+
+# Takes the box's picture, adding it to RUNS unless it is the last one again; then whether the
+# pictures alternate.
+box_picture_alternates() {
+    local now
+    now=$(import -window "$WID" -crop "${EDIT_WIDTH}x${EDIT_HEIGHT}+${EDIT_LEFT}+${EDIT_TOP}" +repage rgb:- |
+        md5sum | cut -c1-12)
+    [ ${#RUNS[@]} -gt 0 ] && [ "${RUNS[-1]}" = "$now" ] || RUNS+=("$now")
     alternating
 }
 
